@@ -1,0 +1,53 @@
+# Bondscape developer entry points. `make run` and `make test` install what is missing first.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD_DIR ?= build
+TEST_BUILD_DIR ?= build/asan
+BENCH_BUILD_DIR ?= build/bench
+DEMO_DIR ?= $(CURDIR)/build/demo
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
+
+.PHONY: deps build run test bench format demo clean
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
+
+build: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD_DIR)/bin/bondscape; \
+	else \
+		echo "No display found: running the headless demo into $(DEMO_DIR) instead."; \
+		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/bondscape-cli demo $(DEMO_DIR); \
+	fi
+
+demo: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/bondscape-cli demo $(DEMO_DIR)
+
+test: deps
+	@[ -f $(TEST_BUILD_DIR)/build.ninja ] || cmake -S . -B $(TEST_BUILD_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Debug -DBONDSCAPE_SANITIZE=ON -DBONDSCAPE_WERROR=ON $(LAUNCHER)
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@[ -f $(BENCH_BUILD_DIR)/build.ninja ] || cmake -S . -B $(BENCH_BUILD_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DBONDSCAPE_BENCH=ON $(LAUNCHER)
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	@for b in $(BENCH_BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,62 @@
+#include "cli/cli_common.h"
+
+#include "engine/document_format.h"
+#include "engine/json_text.h"
+#include "src/file_io.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bondscape::cli {
+
+std::string extensionOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::string readTextFile(const std::string& path) {
+    FileRead r = readWholeFile(QString::fromStdString(path));
+    if (!r.bytes) throw CliError(r.error.toStdString());
+    return r.bytes->toStdString();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    QString err = writeFileAtomically(QString::fromStdString(path),
+                                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!err.isEmpty()) throw CliError(err.toStdString());
+}
+
+void printJson(const Json& value) {
+    std::string text = toJsonText(value);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void openInto(Engine& engine, const std::string& path) {
+    const std::string ext = extensionOf(path);
+    if (ext != ".bsc") throw CliError("Unsupported file type: " + (ext.empty() ? path : ext));
+    OpenedText opened = openDocumentText(readTextFile(path));
+    if (!opened.sheet) throw CliError(opened.error);
+    // The parsed record goes through importDoc, exactly as the editor opens a file.
+    if (!engine.importDoc(snapshotToJson(*opened.sheet))) throw CliError(opened.error);
+}
+
+Json sheetCounts(const Mol& mol) {
+    Json c = Json::object();
+    c["atoms"] = mol.atoms.size();
+    c["bonds"] = mol.bonds.size();
+    c["arrows"] = mol.arrows.size();
+    c["texts"] = mol.texts.size();
+    c["brackets"] = mol.brackets.size();
+    c["images"] = mol.images.size();
+    c["fills"] = mol.fills.size();
+    return c;
+}
+
+} // namespace bondscape::cli

@@ -1,0 +1,28 @@
+// bondscape-cli demo DIR: the headless demonstration. Caffeine is loaded and what the program
+// makes of it is written to DIR.
+#include "cli/cli_common.h"
+#include "engine/headless_host.h"
+
+#include <QDir>
+
+namespace bondscape::cli {
+
+int runDemo(int argc, char** argv) {
+    if (argc < 1) throw CliError("Usage: bondscape-cli demo DIR");
+    const QString dir = QDir(QString::fromLocal8Bit(argv[0])).absolutePath();
+    if (!QDir().mkpath(dir)) throw CliError("Could not create " + dir.toStdString());
+    HeadlessHost host;
+    Engine engine(host);
+    engine.loadCaffeine();
+    const std::string docPath = (dir + "/caffeine.bsc").toStdString();
+    writeFile(docPath, engine.exportMolvane());
+
+    Json out = Json::object();
+    out["folder"] = dir.toStdString();
+    out["files"] = Json::array({docPath});
+    out["counts"] = sheetCounts(engine.mol());
+    printJson(out);
+    return 0;
+}
+
+} // namespace bondscape::cli

@@ -1,0 +1,137 @@
+#include "engine/document_format.h"
+
+#include "engine/document_json.h"
+#include "engine/json_text.h"
+
+namespace bondscape {
+namespace {
+
+Json stackToJson(const std::vector<std::string>& stack) {
+    Json arr = Json::array();
+    for (const auto& s : stack) arr.push_back(s);
+    return arr;
+}
+
+bool readStack(const Json& record, const char* key, std::vector<std::string>& out,
+               std::string& why) {
+    auto it = record.find(key);
+    if (it == record.end() || it->is_null()) return true;
+    if (!it->is_array()) {
+        why = std::string(key) + " is not a list";
+        return false;
+    }
+    for (const auto& item : *it) {
+        if (!item.is_string()) {
+            why = std::string(key) + " holds a non-text entry";
+            return false;
+        }
+        out.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
+} // namespace
+
+std::string documentText(const SheetSnapshot& sheet) {
+    Json doc = Json::object();
+    doc["format"] = "molvane";
+    doc["version"] = 4;
+    doc["mol"] = molToJson(sheet.mol);
+    doc["molNames"] = sheet.molNames.is_object() ? sheet.molNames : Json::object();
+    doc["cam"] = cameraToJson(sheet.cam);
+    doc["planes3DOn"] = sheet.planes3DOn;
+    doc["documentTheme"] = sheet.documentTheme;
+    doc["libraryDefinitions"] =
+        sheet.libraryDefinitions.is_array() ? sheet.libraryDefinitions : Json::array();
+    return toJsonText(doc, 2);
+}
+
+Json snapshotToJson(const SheetSnapshot& sheet) {
+    Json o = Json::object();
+    o["mol"] = molToJson(sheet.mol);
+    o["history"] = stackToJson(sheet.history);
+    o["future"] = stackToJson(sheet.future);
+    o["molNames"] = sheet.molNames.is_object() ? sheet.molNames : Json::object();
+    o["cam"] = cameraToJson(sheet.cam);
+    o["planes3DOn"] = sheet.planes3DOn;
+    o["documentTheme"] = sheet.documentTheme;
+    o["libraryDefinitions"] =
+        sheet.libraryDefinitions.is_array() ? sheet.libraryDefinitions : Json::array();
+    return o;
+}
+
+std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why) {
+    std::string err;
+    auto fail = [&](const std::string& e) -> std::optional<SheetSnapshot> {
+        if (why) *why = e;
+        return std::nullopt;
+    };
+    if (!record.is_object()) return fail("not an object");
+    SheetSnapshot sheet;
+    if (auto it = record.find("mol"); it != record.end() && !it->is_null()) {
+        auto mol = molFromJson(*it, &err);
+        if (!mol) return fail(err);
+        sheet.mol = std::move(*mol);
+    }
+    if (!readStack(record, "history", sheet.history, err) ||
+        !readStack(record, "future", sheet.future, err))
+        return fail(err);
+    if (auto it = record.find("molNames"); it != record.end() && !it->is_null()) {
+        if (!it->is_object()) return fail("molNames is not an object");
+        sheet.molNames = *it;
+    }
+    if (auto it = record.find("cam"); it != record.end() && !it->is_null()) {
+        auto cam = cameraFromJson(*it, &err);
+        if (!cam) return fail(err);
+        sheet.cam = *cam;
+    }
+    if (auto it = record.find("planes3DOn"); it != record.end() && it->is_boolean()) {
+        sheet.planes3DOn = it->get<bool>();
+    } else {
+        // Without the switch, the overlay is on when any component shows its planes.
+        for (const auto& c : sheet.mol.components3d) {
+            auto shows = [&](const char* k) {
+                auto f = c.extra.find(k);
+                return f != c.extra.end() && f->is_boolean() && f->get<bool>();
+            };
+            if (shows("showPlanes") || shows("showRelativePlanes")) sheet.planes3DOn = true;
+        }
+    }
+    if (auto it = record.find("documentTheme"); it != record.end()) {
+        if (!it->is_null() && !it->is_object()) return fail("documentTheme is not an object");
+        sheet.documentTheme = *it;
+    }
+    if (auto it = record.find("libraryDefinitions"); it != record.end() && !it->is_null()) {
+        if (!it->is_array()) return fail("libraryDefinitions is not a list");
+        sheet.libraryDefinitions = *it;
+    }
+    return sheet;
+}
+
+OpenedText openDocumentText(std::string_view text) {
+    OpenedText out;
+    auto fail = [&](std::string detail) {
+        out.error = kInvalidDocumentMessage;
+        out.detail = std::move(detail);
+        return out;
+    };
+    auto parsed = parseJsonText(text);
+    if (!parsed) return fail("not JSON");
+    if (!parsed->is_object()) return fail("not a JSON object");
+    auto fmt = parsed->find("format");
+    if (fmt == parsed->end() || !fmt->is_string() || fmt->get<std::string>() != "molvane")
+        return fail("format is not molvane");
+    auto mol = parsed->find("mol");
+    if (mol == parsed->end() || mol->is_null()) return fail("no mol");
+    std::string why;
+    // A file carries no undo history, whatever it holds.
+    Json record = *parsed;
+    record.erase("history");
+    record.erase("future");
+    auto sheet = snapshotFromJson(record, &why);
+    if (!sheet) return fail(why);
+    out.sheet = std::move(sheet);
+    return out;
+}
+
+} // namespace bondscape

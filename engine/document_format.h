@@ -1,0 +1,30 @@
+#pragma once
+// The Bondscape document (.bsc) and the sheet snapshot record kept by tabs and recovery.
+#include "engine/document.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bondscape {
+
+// The .bsc text: eight keys in a fixed order, two-space indent.
+std::string documentText(const SheetSnapshot& sheet);
+
+// Sheet snapshot record with both history stacks (what exportDoc hands to tabs).
+Json snapshotToJson(const SheetSnapshot& sheet);
+
+// Reads a sheet snapshot record or a parsed .bsc document. A missing `mol` gives an empty
+// sheet; a `mol` that breaks any rule of the format is refused (std::nullopt, `why` says why).
+std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why = nullptr);
+
+struct OpenedText {
+    std::optional<SheetSnapshot> sheet;
+    std::string error;  // the user-facing sentence when `sheet` is empty
+    std::string detail; // what exactly was wrong, for logs
+};
+
+// Opens .bsc text: JSON, "format" "molvane", a `mol` that passes every check.
+OpenedText openDocumentText(std::string_view text);
+
+} // namespace bondscape

@@ -1,0 +1,271 @@
+#pragma once
+// The editor engine of one drawing surface: it owns the sheet document, the selection, the
+// camera, the settings and the undo history, takes plain input events, and emits one state
+// record after every change. Its methods stay thin and delegate to the rooms beside it.
+#include "engine/clipboard_record.h"
+#include "engine/document.h"
+#include "engine/history.h"
+#include "engine/json.h"
+#include "engine/render/theme_vars.h"
+#include "engine/selection.h"
+#include "engine/settings.h"
+#include "engine/tools/gesture.h"
+#include "engine/tools/input_events.h"
+#include "engine/tools/wheel_zoom.h"
+#include "engine/view_transform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bondscape {
+
+class Surface;
+
+// What the engine needs from the widget (or off-screen stand-in) that shows it.
+class SurfaceHost {
+public:
+    virtual ~SurfaceHost() = default;
+    virtual double surfaceWidth() const = 0; // logical pixels
+    virtual double surfaceHeight() const = 0;
+    virtual double displayPixelRatio() const { return 1; }
+    virtual void requestRedraw() {}
+    virtual void setCursor(const std::string& /*name*/) {}
+};
+
+struct EngineOptions {
+    std::string cpk = "none";
+};
+
+class Engine {
+public:
+    using StateCallback = std::function<void(const Json& state)>;
+    // Notifications raised on the surface ("molvane-click", "molvane-cursor") and the
+    // diagnostic events for the bug reporter ("bondscape-bug-event").
+    using NotifyCallback = std::function<void(std::string_view name, const Json& detail)>;
+
+    explicit Engine(SurfaceHost& host, EngineOptions options = {}, StateCallback onChange = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- Frame ---------------------------------------------------------------------------
+    void render();                 // ask the host for a redraw
+    void resize();                 // re-read the surface size
+    void paint(Surface& surface);  // draw the whole frame (called by the host)
+    double devicePixelRatio() const;
+    ThemeVars& theme() { return theme_; }
+    const ThemeVars& theme() const { return theme_; }
+
+    // --- State ---------------------------------------------------------------------------
+    Json getState() const;          // the pull record; emits nothing
+    int subscribe(StateCallback cb); // called at once with the last record
+    void unsubscribe(int id);
+    const Json& lastState() const { return lastState_; }
+    void setNotifyCallback(NotifyCallback cb) { notify_ = std::move(cb); }
+    Json getBugDiagnostics() const;
+
+    // --- Documents -----------------------------------------------------------------------
+    std::string exportMolvane() const;
+    Json exportDoc() const;
+    bool importDoc(const Json& record); // false (nothing changed) when the record is invalid
+    void newDoc();
+    void clear();
+    Json getMol() const;
+    const Mol& mol() const { return mol_; }
+    void loadMolData(const Json& data, std::optional<double> zoom = std::nullopt);
+    void loadCaffeine();
+
+    // --- History -------------------------------------------------------------------------
+    void setHistoryLimit(const Json& n);
+    bool undo();
+    bool redo();
+    Json getHistoryState() const;
+
+    // --- View ----------------------------------------------------------------------------
+    void zoomIn();
+    void zoomOut();
+    void setZoom(double z);
+    double getZoom() const { return cam_.zoom; }
+    void resetView();
+    void panBy(double dx, double dy);
+    bool fitDrawing();
+    bool fitSelection();
+    void toggleGrid();
+    void setGrid(bool on);
+    Json getCamera() const;
+    const Camera& camera() const { return cam_; }
+    ViewTransform view() const;
+    void setNavigationPrefs(const Json& prefs);
+
+    // --- Settings ------------------------------------------------------------------------
+    void setTool(const std::string& name);
+    const std::string& getTool() const { return edit_.tool; }
+    void setElement(const std::string& symbol);
+    const std::string& getElement() const { return edit_.element; }
+    void setLassoMode(const std::string& mode);
+    const std::string& getLassoMode() const { return edit_.lassoMode; }
+    void setPickMode(bool on);
+    bool getPickMode() const { return pickMode_; }
+    bool setBondOrder(int n);
+    void setDrawStereo(const std::string& kind);
+    Json getDrawStereo() const;
+    void setDraw3DStep(const Json& n);
+    int getDraw3DStep() const { return edit_.draw3DStep; }
+    void setBondLength(double n);
+    double getBondLength() const { return edit_.bondLen; }
+    void setRingBondLength(double n);
+    double getRingBondLength() const { return edit_.ringBondLen; }
+    void setSnap(bool on);
+    bool getSnap() const { return edit_.snapOn; }
+    void setSnapGeometry(const std::string& mode);
+    const std::string& getSnapGeometry() const { return edit_.snapGeometry; }
+    void setSnapAngle(double deg);
+    void setWeld(bool on);
+    bool getWeld() const { return edit_.weldOn; }
+    void setChainMode(bool on);
+    bool getChainMode() const { return edit_.chainMode; }
+    void setChainLen(double n);
+    int getChainLen() const { return edit_.chainLen; }
+    void setRingSize(int n);
+    void setAromatic(bool on);
+    void setChargeMode(const std::string& mode);
+    const std::string& getChargeMode() const { return edit_.chargeMode; }
+    void setEraseMode(const std::string& mode);
+    const std::string& getEraseMode() const { return edit_.eraseMode; }
+    void setEraseWhole(bool on);
+    bool getEraseWhole() const { return edit_.eraseWhole; }
+    void setEraseBrushR(const Json& r);
+    double getEraseBrushR() const { return edit_.eraseBrushR; }
+    void setArrowType(const std::string& type);
+    const std::string& getArrowType() const { return edit_.arrowType; }
+    void setArrowColor(const std::string& color);
+    Json getArrowColor() const;
+    void setDefaultCurveKind(const std::string& kind);
+    const std::string& getDefaultCurveKind() const { return edit_.defCurveKind; }
+    void setBracketLabel(const std::string& label);
+    void setFillColor(const std::string& color);
+    const std::string& getFillColor() const { return edit_.fillColor; }
+    void setCPKMode(const std::string& mode);
+    const std::string& cpkMode() const { return display_.cpkMode; }
+    void setImplicitHydrogens(bool on);
+    void setElementClearance(const std::string& mode);
+    const std::string& getElementClearance() const { return display_.elementClearance; }
+    void setValenceWarnings(bool on);
+    bool getValenceWarnings() const { return display_.showValenceWarnings; }
+    const EditSettings& editSettings() const { return edit_; }
+    const DisplaySettings& displaySettings() const { return display_; }
+
+    // --- Tuning records ------------------------------------------------------------------
+    Json getRingDbg() const { return ringDbg_; }
+    void setRingDbg(const std::string& key, const Json& value);
+    Json getArrowDbg() const { return arrowDbg_; }
+    void setArrowDbg(const std::string& key, const Json& value);
+    Json getRenderDbg() const { return renderDbg_; }
+    void setRenderDbg(const std::string& key, const Json& value);
+    Json getWeldDbg() const { return weldDbg_; }
+    void setWeldDbg(const std::string& key, const Json& value);
+    Json getAnimDbg() const { return animDbg_; }
+    void setAnimDbg(const std::string& key, const Json& value);
+
+    // --- Selection -----------------------------------------------------------------------
+    bool selectAll();
+    void clearSelection();
+    bool hasSelection() const { return sel_.any(); }
+    bool selectAtomById(int id);
+    bool selectMolecule(int atomId);
+    bool deleteSelected();
+    Json getSelection() const;
+    const Selection& selection() const { return sel_; }
+
+    // --- Structure clipboard -------------------------------------------------------------
+    bool hasClipboard() const { return clip_.has_value(); }
+    bool copySelection();
+    Json getClipboardData() const;
+    bool setClipboardData(const Json& record);
+    bool pasteSelection(std::optional<double> px = std::nullopt,
+                        std::optional<double> py = std::nullopt, bool inPlace = false);
+    bool pasteInPlace() { return pasteSelection(std::nullopt, std::nullopt, true); }
+    bool duplicateSelection();
+    bool copyObjectAt(double px, double py);
+    // When the clipboard record was taken (engine clock, ms).
+    double clipboardStamp() const { return clipStamp_; }
+
+    // --- Input ---------------------------------------------------------------------------
+    void pointerDown(const PointerEvent& ev);
+    void pointerMove(const PointerEvent& ev);
+    void pointerUp(const PointerEvent& ev);
+    void pointerCancel();
+    void pointerLeave();
+    void doublePress(const PointerEvent& ev);
+    void wheel(const WheelEvent& ev);
+    void key(const KeyEvent& ev);
+    // The engine's clock in milliseconds: real time in the window, stepped by tests.
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    void advanceClock(double ms) { manualClock_ += ms; }
+    double now() const { return clock_ ? clock_() : manualClock_; }
+
+    // --- For the engine's own rooms (tools, geometry): not for the shell -----------------
+    Mol& mutableMol() { return mol_; }
+    Selection& mutableSelection() { return sel_; }
+    void setCamera(const Camera& cam);
+    // Records one undo step holding the sheet as it is now; call before changing it.
+    void recordStep();
+    // Removes the step the last recordStep() added, for a change that did not happen.
+    void dropLastStep();
+    // Redraws and emits the state record.
+    void changed();
+    void emitState();
+    void raise(std::string_view name, const Json& detail);
+    void bugEvent(const std::string& type, const Json& data);
+    void updateCursor();
+
+private:
+    void replaceSheet(Mol mol);
+    void clearTransient();
+    void cleanSelection();
+    Json buildState() const;
+    bool fitTo(bool selectedOnly);
+    void startGesture(std::unique_ptr<Gesture> g);
+
+    SurfaceHost& host_;
+    StateCallback onChange_;
+    NotifyCallback notify_;
+    std::vector<std::pair<int, StateCallback>> subscribers_;
+    int nextSubscriber_ = 1;
+    Json lastState_;
+
+    Mol mol_;
+    Json molNames_ = Json::object();
+    Json documentTheme_ = nullptr;
+    Json libraryDefinitions_ = Json::array();
+    Camera cam_;
+    EditSettings edit_;
+    DisplaySettings display_;
+    NavigationPrefs nav_;
+    Selection sel_;
+    History history_;
+    ThemeVars theme_;
+    std::optional<ClipboardRecord> clip_;
+    double clipStamp_ = 0;
+    bool pickMode_ = false;
+    double width_ = 0;
+    double height_ = 0;
+
+    Json ringDbg_ = Json::object();
+    Json arrowDbg_ = Json::object();
+    Json renderDbg_;
+    Json weldDbg_ = Json::object();
+    Json animDbg_;
+
+    std::unique_ptr<Gesture> gesture_;
+    bool spaceHeld_ = false;
+    std::optional<Point> lastHover_;
+    std::function<double()> clock_;
+    double manualClock_ = 0;
+};
+
+} // namespace bondscape

@@ -1,0 +1,94 @@
+// Whole-document operations: export, import, new sheet, clear and the demo structure.
+#include "engine/caffeine.h"
+#include "engine/document_format.h"
+#include "engine/document_json.h"
+#include "engine/engine.h"
+
+namespace bondscape {
+namespace {
+
+bool anyComponentShowsPlanes(const Mol& mol) {
+    for (const auto& c : mol.components3d)
+        for (const char* k : {"showPlanes", "showRelativePlanes"}) {
+            auto it = c.extra.find(k);
+            if (it != c.extra.end() && it->is_boolean() && it->get<bool>()) return true;
+        }
+    return false;
+}
+
+} // namespace
+
+std::string Engine::exportMolvane() const {
+    SheetSnapshot s;
+    s.mol = mol_;
+    s.molNames = molNames_;
+    s.cam = cam_;
+    s.planes3DOn = display_.planes3DOn;
+    s.documentTheme = documentTheme_;
+    s.libraryDefinitions = libraryDefinitions_;
+    return documentText(s);
+}
+
+Json Engine::exportDoc() const {
+    SheetSnapshot s;
+    s.mol = mol_;
+    s.history = history_.undoStack();
+    s.future = history_.redoStack();
+    s.molNames = molNames_;
+    s.cam = cam_;
+    s.planes3DOn = display_.planes3DOn;
+    s.documentTheme = documentTheme_;
+    s.libraryDefinitions = libraryDefinitions_;
+    return snapshotToJson(s);
+}
+
+bool Engine::importDoc(const Json& record) {
+    auto sheet = snapshotFromJson(record);
+    if (!sheet) return false;
+    libraryDefinitions_ = sheet->libraryDefinitions;
+    replaceSheet(std::move(sheet->mol));
+    display_.planes3DOn = sheet->planes3DOn;
+    history_.restore(std::move(sheet->history), std::move(sheet->future));
+    molNames_ = sheet->molNames;
+    setCamera(sheet->cam);
+    documentTheme_ = sheet->documentTheme;
+    changed();
+    return true;
+}
+
+void Engine::newDoc() {
+    replaceSheet(Mol{});
+    history_.clear();
+    molNames_ = Json::object();
+    cam_ = Camera{};
+    documentTheme_ = nullptr;
+    libraryDefinitions_ = Json::array();
+    changed();
+}
+
+void Engine::clear() {
+    recordStep();
+    replaceSheet(Mol{});
+    changed();
+}
+
+Json Engine::getMol() const { return molToJson(mol_); }
+
+void Engine::loadMolData(const Json& data, std::optional<double> zoom) {
+    auto mol = molFromJson(data);
+    if (!mol) return;
+    replaceSheet(std::move(*mol));
+    display_.planes3DOn = anyComponentShowsPlanes(mol_);
+    setCamera(Camera{0, 0, zoom.value_or(1.4)});
+    changed();
+}
+
+void Engine::loadCaffeine() {
+    recordStep();
+    mol_ = caffeineMol();
+    cam_ = Camera{-0.2, 0.1, 1};
+    sel_.atom.reset();
+    changed();
+}
+
+} // namespace bondscape

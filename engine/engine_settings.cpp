@@ -1,0 +1,251 @@
+// Tool switching and the editing and display settings.
+#include "engine/clipboard_record.h"
+#include "engine/engine.h"
+
+#include <cmath>
+
+namespace bondscape {
+
+void Engine::setTool(const std::string& requested) {
+    if (!isKnownTool(requested)) return;
+    const std::string name = requested == "lasso" ? "select" : requested;
+    const std::string prev = edit_.tool;
+    Json data = Json::object();
+    data["tool"] = name;
+    data["prev"] = prev;
+    bugEvent("tool", data);
+
+    pickMode_ = false;
+    if (name != "frag" && name != "abbr") {
+        edit_.fragMode.reset();
+        edit_.fragPalette = false;
+    }
+    if (prev == "ring" && name == "mol3d" && sel_.atom && sel_.atoms.empty()) {
+        auto molecule = moleculeOf(mol_, *sel_.atom);
+        if (molecule.size() > 1) sel_.atoms.insert(molecule.begin(), molecule.end());
+    }
+    if (name != "text" && name != "select") {
+        sel_.text.reset();
+        sel_.texts.clear();
+    }
+    if (name != "select") {
+        sel_.bracket.reset();
+        sel_.charge.reset();
+        sel_.radical.reset();
+        sel_.lonePair.reset();
+    }
+    if (name == "arrow" && !isMechanismArrowType(edit_.arrowType)) edit_.arrowType = "curved";
+    if (name == "rxn" && isMechanismArrowType(edit_.arrowType)) edit_.arrowType = "forward";
+    if (prev == "mol3d" && name == "select" && sel_.atom) sel_.atoms.clear();
+
+    gesture_.reset();
+    edit_.tool = name;
+    sel_.arrow.reset();
+    sel_.arrows.clear();
+    static const std::set<std::string> keepAtomSet = {"select", "atom", "frag",
+                                                      "abbr",   "ring", "mol3d"};
+    if (!keepAtomSet.count(name)) sel_.atoms.clear();
+    updateCursor();
+    changed();
+}
+
+void Engine::setElement(const std::string& symbol) {
+    if (symbol.empty()) return;
+    edit_.element = symbol;
+    setTool("atom");
+}
+
+void Engine::setLassoMode(const std::string& mode) {
+    edit_.lassoMode = mode == "box" || mode == "select" ? mode : std::string("free");
+    if (edit_.tool != "select" && edit_.tool != "mol3d") setTool("select");
+    else changed();
+}
+
+void Engine::setPickMode(bool on) {
+    pickMode_ = on;
+    updateCursor();
+    changed();
+}
+
+bool Engine::setBondOrder(int n) {
+    n = std::clamp(n, 1, 3);
+    edit_.bondOrder = n;
+    edit_.drawStereo.reset();
+    if (sel_.bond) {
+        int i = mol_.bondIndex(sel_.bond->a, sel_.bond->b);
+        if (i >= 0) {
+            recordStep();
+            Bond& b = mol_.bonds[static_cast<std::size_t>(i)];
+            b.order = n;
+            if (b.stereo != "bold") b.stereo.reset();
+        }
+    }
+    changed();
+    return true;
+}
+
+void Engine::setDrawStereo(const std::string& kind) {
+    static const std::set<std::string> kinds = {"wedge", "hash", "wavy", "bold", "dash"};
+    if (!kinds.count(kind) || edit_.drawStereo == kind) {
+        edit_.drawStereo.reset();
+    } else {
+        edit_.drawStereo = kind;
+        if (kind == "wedge" || kind == "hash" || kind == "wavy") edit_.bondOrder = 1;
+    }
+    setTool("draw");
+}
+
+Json Engine::getDrawStereo() const {
+    return edit_.drawStereo ? Json(*edit_.drawStereo) : Json(nullptr);
+}
+
+void Engine::setDraw3DStep(const Json& n) {
+    int step = 0;
+    if (n.is_number() && std::isfinite(n.get<double>()))
+        step = static_cast<int>(std::clamp(std::floor(n.get<double>() + 0.5), -1.0, 1.0));
+    edit_.draw3DStep = step;
+    setTool("draw");
+}
+
+void Engine::setBondLength(double n) {
+    if (!std::isfinite(n) || n <= 0) return;
+    edit_.bondLen = n;
+    changed();
+}
+
+void Engine::setRingBondLength(double n) {
+    if (!std::isfinite(n) || n <= 0) return;
+    edit_.ringBondLen = n;
+    changed();
+}
+
+void Engine::setSnap(bool on) {
+    edit_.snapOn = on;
+    changed();
+}
+
+void Engine::setSnapGeometry(const std::string& mode) {
+    edit_.snapGeometry = mode == "90" ? "90" : "120";
+    edit_.snapOn = true;
+    changed();
+}
+
+void Engine::setSnapAngle(double deg) {
+    edit_.snapAngle = limits::clampSnapAngle(deg);
+    changed();
+}
+
+void Engine::setWeld(bool on) {
+    edit_.weldOn = on;
+    changed();
+}
+
+void Engine::setChainMode(bool on) {
+    edit_.chainMode = on;
+    if (!on) gesture_.reset();
+    changed();
+}
+
+void Engine::setChainLen(double n) {
+    edit_.chainLen = limits::clampChainLen(n);
+    changed();
+}
+
+void Engine::setRingSize(int n) {
+    edit_.ringSize = std::max(3, n);
+    setTool("ring");
+}
+
+void Engine::setAromatic(bool on) {
+    edit_.ringArom = on;
+    changed();
+}
+
+void Engine::setChargeMode(const std::string& mode) {
+    static const std::set<std::string> modes = {"plus",  "minus",   "cplus", "cminus",
+                                                "lone",  "radical", "dplus", "dminus"};
+    if (modes.count(mode)) edit_.chargeMode = mode;
+    setTool("charge");
+}
+
+void Engine::setEraseMode(const std::string& mode) {
+    edit_.eraseMode = mode == "brush" || mode == "lasso" ? mode : std::string("point");
+    if (edit_.tool == "eraser") changed();
+    else setTool("eraser");
+}
+
+void Engine::setEraseWhole(bool on) {
+    edit_.eraseWhole = on;
+    changed();
+}
+
+void Engine::setEraseBrushR(const Json& r) {
+    edit_.eraseBrushR = limits::clampEraseBrushR(r);
+    changed();
+}
+
+void Engine::setArrowType(const std::string& type) {
+    if (type.empty()) return;
+    edit_.arrowType = type;
+    setTool(isMechanismArrowType(type) ? "arrow" : "rxn");
+}
+
+void Engine::setArrowColor(const std::string& color) {
+    if (color.empty()) edit_.arrowColor.reset();
+    else edit_.arrowColor = color;
+    changed();
+}
+
+Json Engine::getArrowColor() const {
+    return edit_.arrowColor ? Json(*edit_.arrowColor) : Json(nullptr);
+}
+
+void Engine::setDefaultCurveKind(const std::string& kind) {
+    edit_.defCurveKind = kind == "tangent" || kind == "radians" ? kind : std::string("bow");
+    changed();
+}
+
+void Engine::setBracketLabel(const std::string& label) {
+    edit_.bracketLabel = label.empty() ? "n" : label;
+    changed();
+}
+
+void Engine::setFillColor(const std::string& color) {
+    edit_.fillColor = color.empty() ? "#ffd66b" : color;
+    changed();
+}
+
+void Engine::setCPKMode(const std::string& mode) {
+    display_.cpkMode = mode == "full" || mode == "subtle" ? mode : std::string("none");
+    changed();
+}
+
+void Engine::setImplicitHydrogens(bool on) {
+    display_.showImplicitHydrogens = on;
+    changed();
+}
+
+void Engine::setElementClearance(const std::string& mode) {
+    display_.elementClearance = mode == "circle" ? "circle" : "none";
+    changed();
+}
+
+void Engine::setValenceWarnings(bool on) {
+    display_.showValenceWarnings = on;
+    changed();
+}
+
+void Engine::setNavigationPrefs(const Json& prefs) {
+    if (!prefs.is_object()) return;
+    if (auto it = prefs.find("zoomSpeed"); it != prefs.end() && it->is_number())
+        nav_.zoomSpeed = limits::clampZoomSpeed(it->get<double>());
+    if (auto it = prefs.find("zoomAroundPointer"); it != prefs.end() && it->is_boolean())
+        nav_.zoomAroundPointer = it->get<bool>();
+    if (auto it = prefs.find("invertZoom"); it != prefs.end() && it->is_boolean())
+        nav_.invertZoom = it->get<bool>();
+    display_.zoomSpeed = nav_.zoomSpeed;
+    display_.zoomAroundPointer = nav_.zoomAroundPointer;
+    display_.invertZoom = nav_.invertZoom;
+}
+
+} // namespace bondscape

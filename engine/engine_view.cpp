@@ -1,0 +1,66 @@
+// Camera operations: zoom, pan, fit and the grid switch.
+#include "engine/engine.h"
+#include "engine/geometry/content_bounds.h"
+
+namespace bondscape {
+
+void Engine::setCamera(const Camera& cam) {
+    cam_ = cam;
+    cam_.zoom = limits::clampZoom(cam.zoom);
+}
+
+void Engine::zoomIn() {
+    cam_.zoom = std::min(limits::kMaxZoom, cam_.zoom * 1.15);
+    changed();
+}
+
+void Engine::zoomOut() {
+    cam_.zoom = std::max(limits::kMinZoom, cam_.zoom / 1.15);
+    changed();
+}
+
+void Engine::setZoom(double z) {
+    cam_.zoom = limits::clampZoom(z);
+    changed();
+}
+
+void Engine::resetView() {
+    cam_ = Camera{};
+    changed();
+}
+
+void Engine::panBy(double dx, double dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    cam_.cx += dx / cam_.zoom;
+    cam_.cy += dy / cam_.zoom;
+    changed();
+}
+
+bool Engine::fitTo(bool selectedOnly) {
+    auto b = contentBounds(mol_, selectedOnly ? &sel_ : nullptr);
+    if (!b) return false;
+    cam_ = fitCamera(*b, width_, height_);
+    changed();
+    return true;
+}
+
+bool Engine::fitDrawing() { return fitTo(false); }
+bool Engine::fitSelection() { return fitTo(true); }
+
+void Engine::toggleGrid() { setGrid(!display_.gridOn); }
+
+void Engine::setGrid(bool on) {
+    display_.gridOn = on;
+    changed();
+}
+
+Json Engine::getCamera() const {
+    Json o = Json::object();
+    o["cx"] = cam_.cx;
+    o["cy"] = cam_.cy;
+    o["zoom"] = cam_.zoom;
+    o["unit"] = limits::kUnit;
+    return o;
+}
+
+} // namespace bondscape

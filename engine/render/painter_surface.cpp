@@ -1,0 +1,242 @@
+#include "engine/render/painter_surface.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace bondscape {
+namespace {
+
+// Fonts are laid out at this pixel size and scaled to the wanted one, because Qt takes whole
+// pixel sizes only.
+constexpr int kLayoutPixelSize = 100;
+
+double deg(double rad) { return rad * 180 / std::numbers::pi; }
+
+} // namespace
+
+PainterSurface::PainterSurface(QPainter& painter, double width, double height)
+    : painter_(painter), width_(width), height_(height) {
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+QFont PainterSurface::toQFont(const FontSpec& spec) {
+    QFont f(QString::fromStdString(spec.family));
+    f.setPixelSize(kLayoutPixelSize);
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
+    f.setItalic(spec.italic);
+    return f;
+}
+
+QColor PainterSurface::qcolor(const Rgba& c) const {
+    QColor q(c.r, c.g, c.b);
+    q.setAlphaF(static_cast<float>(std::clamp(c.a * state_.alpha, 0.0, 1.0)));
+    return q;
+}
+
+void PainterSurface::save() {
+    stack_.push_back(state_);
+    painter_.save();
+}
+
+void PainterSurface::restore() {
+    if (stack_.empty()) return;
+    state_ = stack_.back();
+    stack_.pop_back();
+    painter_.restore();
+}
+
+void PainterSurface::translate(double dx, double dy) { painter_.translate(dx, dy); }
+void PainterSurface::scale(double sx, double sy) { painter_.scale(sx, sy); }
+void PainterSurface::rotate(double radians) { painter_.rotate(deg(radians)); }
+
+void PainterSurface::beginPath() { path_ = QPainterPath(); }
+void PainterSurface::moveTo(double x, double y) { path_.moveTo(x, y); }
+void PainterSurface::lineTo(double x, double y) {
+    if (path_.elementCount() == 0) path_.moveTo(x, y);
+    else path_.lineTo(x, y);
+}
+void PainterSurface::quadraticCurveTo(double cx, double cy, double x, double y) {
+    if (path_.elementCount() == 0) path_.moveTo(cx, cy);
+    path_.quadTo(cx, cy, x, y);
+}
+void PainterSurface::bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x,
+                                   double y) {
+    if (path_.elementCount() == 0) path_.moveTo(c1x, c1y);
+    path_.cubicTo(c1x, c1y, c2x, c2y, x, y);
+}
+
+void PainterSurface::arc(double cx, double cy, double r, double start, double end,
+                         bool counterClockwise) {
+    if (r < 0 || !std::isfinite(r)) return;
+    const double tau = 2 * std::numbers::pi;
+    double sweep;
+    if (!counterClockwise) {
+        sweep = end - start >= tau ? tau : std::fmod(std::fmod(end - start, tau) + tau, tau);
+    } else {
+        sweep = start - end >= tau ? -tau : -std::fmod(std::fmod(start - end, tau) + tau, tau);
+    }
+    QPointF first(cx + r * std::cos(start), cy + r * std::sin(start));
+    // Like a canvas: joined to the current point by a straight line.
+    if (path_.elementCount() == 0) path_.moveTo(first);
+    else path_.lineTo(first);
+    // Qt counts angles counter-clockwise on screen; the canvas clockwise (y down).
+    path_.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -deg(start), -deg(sweep));
+}
+
+void PainterSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
+    if (path_.elementCount() == 0) {
+        path_.moveTo(x1, y1);
+        return;
+    }
+    QPointF p0 = path_.currentPosition();
+    double ax = p0.x() - x1, ay = p0.y() - y1, bx = x2 - x1, by = y2 - y1;
+    double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    double cross = ax * by - ay * bx;
+    if (r <= 0 || la == 0 || lb == 0 || std::abs(cross) < 1e-12) {
+        path_.lineTo(x1, y1);
+        return;
+    }
+    double cosT = (ax * bx + ay * by) / (la * lb);
+    double half = std::acos(std::clamp(cosT, -1.0, 1.0)) / 2;
+    double dist = r / std::tan(half);
+    QPointF t1(x1 + ax / la * dist, y1 + ay / la * dist);
+    QPointF t2(x1 + bx / lb * dist, y1 + by / lb * dist);
+    // Centre lies along the bisector at r / sin(half).
+    double ux = ax / la + bx / lb, uy = ay / la + by / lb;
+    double ul = std::hypot(ux, uy);
+    double cd = r / std::sin(half);
+    double cx = x1 + ux / ul * cd, cy = y1 + uy / ul * cd;
+    double a0 = std::atan2(t1.y() - cy, t1.x() - cx);
+    double a1 = std::atan2(t2.y() - cy, t2.x() - cx);
+    path_.lineTo(t1);
+    arc(cx, cy, r, a0, a1, cross > 0);
+}
+
+void PainterSurface::rect(double x, double y, double w, double h) {
+    path_.addRect(QRectF(x, y, w, h));
+    path_.moveTo(x, y);
+}
+
+void PainterSurface::roundRect(double x, double y, double w, double h, double r) {
+    r = std::max(0.0, std::min({r, std::abs(w) / 2, std::abs(h) / 2}));
+    path_.addRoundedRect(QRectF(x, y, w, h).normalized(), r, r);
+    path_.moveTo(x, y);
+}
+
+void PainterSurface::closePath() { path_.closeSubpath(); }
+
+void PainterSurface::paintShadow(const QPainterPath& path, bool filled) {
+    if (state_.shadowColor.a <= 0 || (state_.shadowBlur <= 0 && state_.shadowX == 0 &&
+                                      state_.shadowY == 0))
+        return;
+    painter_.save();
+    painter_.translate(state_.shadowX, state_.shadowY);
+    QColor c = qcolor(state_.shadowColor);
+    // A soft edge: a few widening, fading strokes stand in for the blur.
+    int rings = std::clamp(static_cast<int>(state_.shadowBlur / 2), 1, 6);
+    for (int i = rings; i >= 1; --i) {
+        QColor ci = c;
+        ci.setAlphaF(c.alphaF() / static_cast<float>(rings + 1));
+        QPen pen(ci, state_.shadowBlur * i / rings + (filled ? 0 : state_.lineWidth));
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter_.strokePath(path, pen);
+    }
+    if (filled) painter_.fillPath(path, c);
+    painter_.restore();
+}
+
+void PainterSurface::stroke() {
+    if (state_.lineWidth <= 0 || !std::isfinite(state_.lineWidth)) return;
+    QPen pen(qcolor(state_.stroke), state_.lineWidth);
+    pen.setCapStyle(state_.cap == LineCap::Round    ? Qt::RoundCap
+                    : state_.cap == LineCap::Square ? Qt::SquareCap
+                                                    : Qt::FlatCap);
+    pen.setJoinStyle(state_.join == LineJoin::Round   ? Qt::RoundJoin
+                     : state_.join == LineJoin::Bevel ? Qt::BevelJoin
+                                                      : Qt::MiterJoin);
+    pen.setMiterLimit(state_.miterLimit);
+    if (!state_.dash.empty()) {
+        // QPen counts dashes in pen widths; ours are pixels.
+        QList<qreal> pattern;
+        for (double d : state_.dash) pattern.append(std::max(1e-3, d / state_.lineWidth));
+        if (pattern.size() % 2) pattern.append(pattern); // a canvas repeats odd patterns
+        pen.setDashPattern(pattern);
+    }
+    paintShadow(path_, false);
+    painter_.strokePath(path_, pen);
+}
+
+void PainterSurface::fill() {
+    QPainterPath p = path_;
+    p.setFillRule(Qt::WindingFill);
+    paintShadow(p, true);
+    painter_.fillPath(p, qcolor(state_.fill));
+}
+
+void PainterSurface::clipEvenOdd() {
+    QPainterPath p = path_;
+    p.setFillRule(Qt::OddEvenFill);
+    painter_.setClipPath(p, Qt::IntersectClip);
+}
+
+void PainterSurface::fillRect(double x, double y, double w, double h) {
+    painter_.fillRect(QRectF(x, y, w, h), qcolor(state_.fill));
+}
+
+void PainterSurface::setGlobalAlpha(double a) { state_.alpha = std::clamp(a, 0.0, 1.0); }
+
+void PainterSurface::setShadow(const Rgba& color, double blur, double offsetX, double offsetY) {
+    state_.shadowColor = color;
+    state_.shadowBlur = blur;
+    state_.shadowX = offsetX;
+    state_.shadowY = offsetY;
+}
+
+void PainterSurface::fillText(const std::string& text, double x, double y) {
+    if (text.empty() || state_.font.pixelSize <= 0) return;
+    QFont f = toQFont(state_.font);
+    QFontMetricsF fm(f);
+    QString s = QString::fromStdString(text);
+    double k = state_.font.pixelSize / kLayoutPixelSize;
+    double w = fm.horizontalAdvance(s);
+    double dx = state_.align == TextAlign::Center  ? -w / 2
+                : state_.align == TextAlign::Right ? -w
+                                                   : 0;
+    double dy = 0;
+    switch (state_.baseline) {
+    case TextBaseline::Alphabetic: break;
+    case TextBaseline::Middle: dy = (fm.ascent() - fm.descent()) / 2; break;
+    case TextBaseline::Top: dy = fm.ascent(); break;
+    case TextBaseline::Bottom: dy = -fm.descent(); break;
+    }
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.scale(k, k);
+    painter_.setFont(f);
+    painter_.setPen(qcolor(state_.fill));
+    painter_.drawText(QPointF(dx, dy), s);
+    painter_.restore();
+}
+
+double PainterSurface::measureText(const std::string& text) {
+    QFontMetricsF fm(toQFont(state_.font));
+    return fm.horizontalAdvance(QString::fromStdString(text)) * state_.font.pixelSize /
+           kLayoutPixelSize;
+}
+
+void PainterSurface::drawImage(const QImage& image, double x, double y, double w, double h) {
+    if (image.isNull()) return;
+    painter_.save();
+    painter_.setOpacity(state_.alpha);
+    painter_.drawImage(QRectF(x, y, w, h), image);
+    painter_.restore();
+}
+
+} // namespace bondscape

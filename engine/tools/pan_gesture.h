@@ -1,0 +1,23 @@
+#pragma once
+// Dragging the sheet: the camera follows the pointer from where it was pressed.
+#include "engine/document.h"
+#include "engine/tools/gesture.h"
+
+namespace bondscape {
+
+class PanGesture : public Gesture {
+public:
+    PanGesture(const PointerEvent& press, const Camera& cam) : press_(press), start_(cam) {}
+    void move(Engine& engine, const PointerEvent& ev) override;
+    void release(Engine& engine, const PointerEvent& ev) override;
+    void cancel(Engine& engine) override;
+
+    // The camera for a pointer at (px, py).
+    static Camera panned(const Camera& start, const PointerEvent& press, double px, double py);
+
+private:
+    PointerEvent press_;
+    Camera start_;
+};
+
+} // namespace bondscape

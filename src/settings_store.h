@@ -1,0 +1,38 @@
+#pragma once
+// The persistent key-value settings of the user interface: one flat JSON object of strings in
+// one file under the user's config folder (BONDSCAPE_CONFIG_DIR moves it). Reads tolerate a
+// missing or broken file; writes are atomic and a failed write is reported, never fatal.
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace bondscape {
+
+class SettingsStore {
+public:
+    // The folder defaults to BONDSCAPE_CONFIG_DIR, else the platform's config location.
+    explicit SettingsStore(QString folder = {});
+
+    std::optional<QString> value(const QString& key) const;
+    QString value(const QString& key, const QString& fallback) const;
+    // False when the file could not be written (the value is still kept for this session).
+    bool setValue(const QString& key, const QString& value);
+    bool remove(const QString& key);
+
+    QString filePath() const { return path_; }
+    static QString defaultFolder();
+
+private:
+    void load();
+    bool save() const;
+
+    QString path_;
+    QJsonObject values_;
+};
+
+// Keys of the settings this program stores.
+namespace settings_keys {
+inline constexpr const char* kFullscreen = "bondscape.desktop.fullscreen.v1";
+} // namespace settings_keys
+
+} // namespace bondscape
