@@ -87,6 +87,7 @@ void Engine::emitState() {
 }
 
 void Engine::changed() {
+    ++revision_;
     render();
     emitState();
 }

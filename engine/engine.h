@@ -14,6 +14,7 @@
 #include "engine/tools/wheel_zoom.h"
 #include "engine/view_transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -216,8 +217,10 @@ public:
     void recordStep();
     // Removes the step the last recordStep() added, for a change that did not happen.
     void dropLastStep();
-    // Redraws and emits the state record.
+    // Redraws and emits the state record; the document revision moves on, so caches of
+    // derived data (adjacency, rings, chemistry) keyed on it are rebuilt when next asked for.
     void changed();
+    std::uint64_t revision() const { return revision_; }
     void emitState();
     void raise(std::string_view name, const Json& detail);
     void bugEvent(const std::string& type, const Json& data);
@@ -254,6 +257,7 @@ private:
     bool pickMode_ = false;
     double width_ = 0;
     double height_ = 0;
+    std::uint64_t revision_ = 0;
 
     Json ringDbg_ = Json::object();
     Json arrowDbg_ = Json::object();
