@@ -60,8 +60,20 @@ ViewTransform Engine::view() const { return ViewTransform{width_, height_, cam_}
 int Engine::subscribe(StateCallback cb) {
     int id = nextSubscriber_++;
     subscribers_.emplace_back(id, cb);
-    if (!lastState_.is_null() && cb) cb(lastState_);
+    if (!lastState_.is_null()) deliver(cb);
     return id;
+}
+
+void Engine::deliver(const StateCallback& cb) const {
+    if (!cb) return;
+    // One failing listener must not keep the state from the others.
+    try {
+        cb(lastState_);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bondscape: state subscriber failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "bondscape: state subscriber failed\n");
+    }
 }
 
 void Engine::unsubscribe(int id) {
@@ -70,17 +82,6 @@ void Engine::unsubscribe(int id) {
 
 void Engine::emitState() {
     lastState_ = buildState();
-    auto deliver = [this](const StateCallback& cb) {
-        if (!cb) return;
-        // One failing listener must not keep the state from the others.
-        try {
-            cb(lastState_);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "bondscape: state subscriber failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "bondscape: state subscriber failed\n");
-        }
-    };
     deliver(onChange_);
     auto subscribers = subscribers_; // a subscriber may subscribe or leave while called
     for (const auto& s : subscribers) deliver(s.second);

@@ -231,6 +231,7 @@ private:
     void clearTransient();
     void cleanSelection();
     Json buildState() const;
+    void deliver(const StateCallback& cb) const;
     bool fitTo(bool selectedOnly);
     void startGesture(std::unique_ptr<Gesture> g);
 

@@ -72,7 +72,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange) caption_->setTitle(windowTitle());
+    if (event->type() == QEvent::WindowTitleChange && caption_) caption_->setTitle(windowTitle());
 }
 
 } // namespace bondscape

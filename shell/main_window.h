@@ -34,8 +34,8 @@ protected:
 
 private:
     SettingsStore& settings_;
-    CaptionBar* caption_;
-    SheetCanvas* canvas_;
+    CaptionBar* caption_ = nullptr;
+    SheetCanvas* canvas_ = nullptr;
 };
 
 inline constexpr int kInitialWidth = 1440;

@@ -1,0 +1,66 @@
+#include "src/settings_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace bondscape {
+namespace {
+
+TEST(SettingsStore, ValuesPersistAcrossInstances) {
+    QTemporaryDir dir;
+    {
+        SettingsStore s(dir.path());
+        EXPECT_FALSE(s.value("bondscape.desktop.fullscreen.v1"));
+        EXPECT_TRUE(s.setValue("bondscape.desktop.fullscreen.v1", "1"));
+    }
+    SettingsStore again(dir.path());
+    EXPECT_EQ(again.value("bondscape.desktop.fullscreen.v1"), QString("1"));
+    EXPECT_TRUE(again.remove("bondscape.desktop.fullscreen.v1"));
+    EXPECT_FALSE(SettingsStore(dir.path()).value("bondscape.desktop.fullscreen.v1"));
+}
+
+TEST(SettingsStore, ABrokenFileReadsAsEmptyAndIsReplacedOnWrite) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("settings.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+    }
+    SettingsStore s(dir.path());
+    EXPECT_FALSE(s.value("k"));
+    EXPECT_EQ(s.value("k", "fallback"), "fallback");
+    EXPECT_TRUE(s.setValue("k", "v"));
+    EXPECT_EQ(SettingsStore(dir.path()).value("k"), QString("v"));
+}
+
+TEST(SettingsStore, NonTextValuesAreIgnored) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("settings.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"a": 3, "b": "ok"})");
+    }
+    SettingsStore s(dir.path());
+    EXPECT_FALSE(s.value("a"));
+    EXPECT_EQ(s.value("b"), QString("ok"));
+}
+
+TEST(SettingsStore, AFailedWriteIsReportedNotFatal) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The folder cannot be created: a plain file stands where it should be.
+    SettingsStore s(dir.filePath("file/sub"));
+    EXPECT_FALSE(s.setValue("k", "v"));
+    EXPECT_EQ(s.value("k"), QString("v"));
+}
+
+TEST(SettingsStore, TheEnvironmentMovesTheFolder) {
+    // The test program points BONDSCAPE_CONFIG_DIR at a private folder.
+    EXPECT_EQ(SettingsStore::defaultFolder(), qEnvironmentVariable("BONDSCAPE_CONFIG_DIR"));
+}
+
+} // namespace
+} // namespace bondscape
