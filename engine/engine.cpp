@@ -166,6 +166,10 @@ void Engine::replaceSheet(Mol mol) {
 void Engine::clearTransient() {
     gesture_.reset();
     lastHover_.reset();
+    dirMemory_.clear();
+    ringAuto_.lockedAtom.reset();
+    chainPress_.reset();
+    chainGhost_.clear();
 }
 
 // --- Tuning records ----------------------------------------------------------------------
@@ -179,7 +183,7 @@ bool setTuningKey(Json& record, const std::string& key, const Json& value) {
 } // namespace
 
 void Engine::setRingDbg(const std::string& key, const Json& value) {
-    if (setTuningKey(ringDbg_, key, value)) render();
+    if (ringDbgValueFits(key, value) && setTuningKey(ringDbg_, key, value)) render();
 }
 void Engine::setArrowDbg(const std::string& key, const Json& value) {
     if (setTuningKey(arrowDbg_, key, value)) render();

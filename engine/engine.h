@@ -4,6 +4,9 @@
 // record after every change. Its methods stay thin and delegate to the rooms beside it.
 #include "engine/clipboard_record.h"
 #include "engine/document.h"
+#include "engine/geometry/placement.h"
+#include "engine/geometry/ring_cache.h"
+#include "engine/geometry/ring_templates.h"
 #include "engine/history.h"
 #include "engine/json.h"
 #include "engine/render/theme_vars.h"
@@ -172,6 +175,35 @@ public:
     Json getAnimDbg() const { return animDbg_; }
     void setAnimDbg(const std::string& key, const Json& value);
 
+    // --- Geometry: placement, chains, rings, aromaticity ---------------------------------
+    void setAromCircle(bool on);
+    bool getAromCircle() const { return edit_.aromCircle; }
+    bool displayResonanceForm();
+    bool flipSelectedPiSide();
+    // The directed angle (radians) from the atom toward the screen point; 0 for no atom.
+    double getSnapAngle(int atomId, double px, double py);
+    // A free chain at the screen point aimed along 0 rad; the id of its first atom.
+    std::optional<int> drawChainAt(double px, double py, std::optional<double> n = std::nullopt);
+    bool cancelChainAnchor();
+    bool hasChainAnchor() const { return chainPress_.has_value(); }
+    // For the tools: contexts over this revision's cached graph and rings (valid until the
+    // sheet next changes), and the state placement keeps between pointer events.
+    PlacementContext placementContext() const;
+    RingContext ringContext() const;
+    DirectedAngleMemory& directedAngleMemory() { return dirMemory_; }
+    RingAutoState& ringAutoState() { return ringAuto_; }
+    std::optional<ChainPress>& chainPress() { return chainPress_; }
+    std::vector<Point>& chainGhost() { return chainGhost_; }
+    // Records one step and lays a chain (see chainGhostPts); the id of its first atom.
+    std::optional<int> drawChain(double px, double py, std::optional<double> n, double theta,
+                                 std::optional<int> startAtomId,
+                                 std::optional<int> angleAnchorId);
+    // Records one step and commits the ring plan; the first ring atom becomes the selected
+    // atom and the idle anchor lock is released. The ring's ids in plan order.
+    std::vector<int> placeRing(const RingPlan& plan);
+    // Aromatic rings touched by the selection, and how many of them carry a circle.
+    std::pair<int, int> selectedAromaticCounts() const;
+
     // --- Selection -----------------------------------------------------------------------
     bool selectAll();
     void clearSelection();
@@ -260,11 +292,17 @@ private:
     double height_ = 0;
     std::uint64_t revision_ = 0;
 
-    Json ringDbg_ = Json::object();
+    Json ringDbg_ = defaultRingDbg();
     Json arrowDbg_ = Json::object();
     Json renderDbg_;
     Json weldDbg_ = Json::object();
     Json animDbg_;
+
+    mutable RingCache rings_;
+    DirectedAngleMemory dirMemory_;
+    RingAutoState ringAuto_;
+    std::optional<ChainPress> chainPress_;
+    std::vector<Point> chainGhost_;
 
     std::unique_ptr<Gesture> gesture_;
     bool spaceHeld_ = false;

@@ -2,6 +2,7 @@
 #include "engine/arrow_anchors.h"
 #include "engine/clipboard_record.h"
 #include "engine/engine.h"
+#include "engine/geometry/aromaticity.h"
 
 #include <unordered_set>
 
@@ -157,6 +158,7 @@ bool Engine::deleteSelected() {
         sel_.clear();
     }
     dropDanglingArrows(mol_);
+    dropStaleAromCircleRings(mol_);
     cleanSelection();
     clearTransient();
     changed();

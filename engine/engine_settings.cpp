@@ -39,6 +39,9 @@ void Engine::setTool(const std::string& requested) {
     if (prev == "mol3d" && name == "select" && sel_.atom) sel_.atoms.clear();
 
     gesture_.reset();
+    ringAuto_.lockedAtom.reset();
+    chainPress_.reset();
+    chainGhost_.clear();
     edit_.tool = name;
     sel_.arrow.reset();
     sel_.arrows.clear();
@@ -127,6 +130,7 @@ void Engine::setSnap(bool on) {
 void Engine::setSnapGeometry(const std::string& mode) {
     edit_.snapGeometry = mode == "90" ? "90" : "120";
     edit_.snapOn = true;
+    dirMemory_.clear();
     changed();
 }
 
@@ -142,7 +146,11 @@ void Engine::setWeld(bool on) {
 
 void Engine::setChainMode(bool on) {
     edit_.chainMode = on;
-    if (!on) gesture_.reset();
+    if (!on) {
+        gesture_.reset();
+        chainPress_.reset();
+        chainGhost_.clear();
+    }
     changed();
 }
 

@@ -141,6 +141,9 @@ Json Engine::buildState() const {
     s["ringArom"] = e.ringArom;
     s["ring3d"] = e.ring3d;
     s["aromCircle"] = e.aromCircle;
+    const auto [aromaticRings, circledRings] = selectedAromaticCounts();
+    s["selectedAromaticRingCount"] = aromaticRings;
+    s["selectedAromaticCircleCount"] = circledRings;
     s["chargeMode"] = e.chargeMode;
     s["arrowType"] = e.arrowType;
     s["bondLen"] = e.bondLen;

@@ -135,6 +135,25 @@ const std::map<std::string, Op>& table() {
         {"setRingSize",
          oneArg([](Engine& e, const Json& v) { e.setRingSize(static_cast<int>(num(v, 6))); })},
         {"setAromatic", oneArg([](Engine& e, const Json& v) { e.setAromatic(flag(v)); })},
+        // Geometry: chains, rings and aromaticity
+        {"setAromCircle", oneArg([](Engine& e, const Json& v) { e.setAromCircle(flag(v)); })},
+        {"getAromCircle", noArgs([](Engine& e) { return e.getAromCircle(); })},
+        {"displayResonanceForm", noArgs([](Engine& e) { return e.displayResonanceForm(); })},
+        {"flipSelectedPiSide", noArgs([](Engine& e) { return e.flipSelectedPiSide(); })},
+        {"getSnapAngle",
+         [](Engine& e, const Json& a) -> Json {
+             const Json& id = arg(a, 0);
+             if (!id.is_number()) return 0;
+             return e.getSnapAngle(static_cast<int>(id.get<double>()), num(arg(a, 1), 0),
+                                   num(arg(a, 2), 0));
+         }},
+        {"drawChainAt",
+         [](Engine& e, const Json& a) -> Json {
+             auto id = e.drawChainAt(num(arg(a, 0), 0), num(arg(a, 1), 0), optNum(arg(a, 2)));
+             return id ? Json(*id) : Json(nullptr);
+         }},
+        {"cancelChainAnchor", noArgs([](Engine& e) { return e.cancelChainAnchor(); })},
+        {"hasChainAnchor", noArgs([](Engine& e) { return e.hasChainAnchor(); })},
         {"setChargeMode", oneArg([](Engine& e, const Json& v) { e.setChargeMode(str(v)); })},
         {"getChargeMode", noArgs([](Engine& e) { return e.getChargeMode(); })},
         {"setEraseMode", oneArg([](Engine& e, const Json& v) { e.setEraseMode(str(v)); })},

@@ -1,0 +1,187 @@
+// Engine operations of structure geometry: chains, ring commits, aromatic circle notation,
+// resonance forms and the pi side of double bonds.
+#include "engine/engine.h"
+#include "engine/geometry/aromaticity.h"
+#include "engine/geometry/resonance.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+namespace bondscape {
+
+PlacementContext Engine::placementContext() const {
+    rings_.sync(mol_, revision_);
+    return PlacementContext{mol_, rings_.graph(), edit_, view()};
+}
+
+RingContext Engine::ringContext() const {
+    rings_.sync(mol_, revision_);
+    return RingContext{mol_,
+                       rings_.graph(),
+                       rings_.smallRings(),
+                       rings_.cycleBonds(),
+                       edit_,
+                       ringTuningFrom(ringDbg_),
+                       view()};
+}
+
+double Engine::getSnapAngle(int atomId, double px, double py) {
+    PlacementContext ctx = placementContext();
+    if (ctx.graph.indexOf(atomId) < 0) return 0;
+    return directedAngle(ctx, dirMemory_, atomId, px, py, false);
+}
+
+std::optional<int> Engine::drawChain(double px, double py, std::optional<double> n, double theta,
+                                     std::optional<int> startAtomId,
+                                     std::optional<int> angleAnchorId) {
+    std::vector<Point> pts;
+    {
+        PlacementContext ctx = placementContext();
+        if (startAtomId && ctx.graph.indexOf(*startAtomId) < 0) startAtomId.reset();
+        if (angleAnchorId && ctx.graph.indexOf(*angleAnchorId) < 0) angleAnchorId.reset();
+        pts = chainGhostPts(ctx, px, py, n, theta, angleAnchorId);
+    }
+    recordStep();
+    std::vector<int> ids = layChain(mol_, edit_, pts, startAtomId);
+    sel_.atoms.clear();
+    sel_.atom = ids.back();
+    chainPress_.reset();
+    chainGhost_.clear();
+    changed();
+    return ids.front();
+}
+
+std::optional<int> Engine::drawChainAt(double px, double py, std::optional<double> n) {
+    return drawChain(px, py, n, 0, std::nullopt, std::nullopt);
+}
+
+bool Engine::cancelChainAnchor() {
+    if (!chainPress_) return false;
+    chainPress_.reset();
+    chainGhost_.clear();
+    gesture_.reset(); // the press in progress was the chain's
+    render();
+    return true;
+}
+
+std::vector<int> Engine::placeRing(const RingPlan& plan) {
+    if (plan.verts.empty()) return {};
+    recordStep();
+    std::vector<int> ids = materializeRing(mol_, edit_, ringTuningFrom(ringDbg_), plan);
+    ringAuto_.lockedAtom.reset();
+    if (ids.empty()) {
+        dropLastStep();
+        return ids;
+    }
+    sel_.atom = ids.front();
+    Json data = Json::object();
+    data["ids"] = ids;
+    bugEvent("ring_place", data);
+    changed();
+    return ids;
+}
+
+namespace {
+
+// The atoms a selection touches: the atom set, the active atom and the selected bond's ends.
+std::unordered_set<int> touchedAtoms(const Selection& sel) {
+    std::unordered_set<int> ids(sel.atoms.begin(), sel.atoms.end());
+    if (sel.atom) ids.insert(*sel.atom);
+    if (sel.bond) {
+        ids.insert(sel.bond->a);
+        ids.insert(sel.bond->b);
+    }
+    return ids;
+}
+
+struct TouchedRing {
+    std::string key;
+    bool circled;
+};
+
+// Aromatic six-rings the selection touches: those of a Kekule pi system and those drawn
+// with a circle whatever lies beneath.
+std::vector<TouchedRing> touchedAromaticRings(RingCache& cache, const Mol& mol,
+                                              const std::unordered_set<int>& atoms) {
+    std::vector<TouchedRing> out;
+    if (atoms.empty()) return out;
+    const std::set<std::string> listed(mol.aromCircleRings.begin(), mol.aromCircleRings.end());
+    std::set<std::string> seen;
+    auto consider = [&](const Ring& ring) {
+        bool touches = false;
+        for (int id : ring)
+            touches = touches || atoms.count(id) > 0;
+        if (!touches) return;
+        std::string key = ringKey(ring);
+        if (!seen.insert(key).second) return;
+        out.push_back({key, listed.count(key) > 0});
+    };
+    for (const auto& r : cache.aromaticRings())
+        consider(r.ids);
+    if (!listed.empty())
+        for (const auto& r : cache.smallRings())
+            if (r.size() == 6 && listed.count(ringKey(r))) consider(r);
+    return out;
+}
+
+} // namespace
+
+std::pair<int, int> Engine::selectedAromaticCounts() const {
+    rings_.sync(mol_, revision_);
+    auto rings = touchedAromaticRings(rings_, mol_, touchedAtoms(sel_));
+    int circled = 0;
+    for (const auto& r : rings)
+        circled += r.circled ? 1 : 0;
+    return {static_cast<int>(rings.size()), circled};
+}
+
+void Engine::setAromCircle(bool on) {
+    edit_.aromCircle = on;
+    rings_.sync(mol_, revision_);
+    std::vector<std::string> list = mol_.aromCircleRings;
+    for (const auto& r : touchedAromaticRings(rings_, mol_, touchedAtoms(sel_))) {
+        auto it = std::find(list.begin(), list.end(), r.key);
+        if (on && it == list.end()) list.push_back(r.key);
+        if (!on && it != list.end()) list.erase(it);
+    }
+    if (list != mol_.aromCircleRings) {
+        recordStep();
+        mol_.aromCircleRings = std::move(list);
+        mol_.listsPresent |= ListAromCircleRings;
+    }
+    changed();
+}
+
+bool Engine::displayResonanceForm() {
+    auto form = buildResonanceForm(mol_, resonanceChoice(mol_, sel_));
+    if (!form) return false;
+    recordStep();
+    sel_.clear();
+    for (auto& a : form->atoms) {
+        sel_.atoms.insert(a.id);
+        mol_.atoms.push_back(std::move(a));
+    }
+    for (auto& b : form->bonds)
+        mol_.bonds.push_back(std::move(b));
+    mol_.arrows.push_back(std::move(form->arrow));
+    mol_.listsPresent |= ListArrows;
+    setTool("select"); // redraws and emits
+    return true;
+}
+
+bool Engine::flipSelectedPiSide() {
+    if (!sel_.bond) return false;
+    rings_.sync(mol_, revision_);
+    const MolGraph& g = rings_.graph();
+    const int bond = g.bondBetween(g.indexOf(sel_.bond->a), g.indexOf(sel_.bond->b));
+    if (bond < 0 || mol_.bonds[static_cast<std::size_t>(bond)].order != 2) return false;
+    int side = ringInnerSign(g, bond);
+    if (side == 0) side = 1;
+    recordStep();
+    mol_.bonds[static_cast<std::size_t>(bond)].piSide = -side;
+    changed();
+    return true;
+}
+
+} // namespace bondscape
