@@ -1,0 +1,42 @@
+#pragma once
+// The chemistry summary of a sheet: its molecules with formula, mass, ring count, SMILES,
+// names, polymer information and 3D notes, in analysis-card order, the sheet's totals and a
+// summary of what is selected.
+#include "engine/chemistry/bond_graph.h"
+#include "engine/chemistry/formula.h"
+#include "engine/chemistry/fragments.h"
+#include "engine/json.h"
+#include "engine/selection.h"
+
+#include <span>
+
+namespace bondscape {
+
+struct AtomSetChemistry {
+    ElementCounts counts;
+    Formula formula;
+    double mw = 0;
+    int heavy = 0;  // non-hydrogen count of the formula (a Ph label counts six)
+    int hCount = 0; // hydrogens of the formula
+};
+
+// Formula and mass of the atoms at the given positions. Implicit hydrogens always come from
+// the whole sheet's bonds, so an atom on the edge of a selection keeps the hydrogens it has.
+AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIndices,
+                             const FragmentRegistry& frags);
+
+struct ChemistryInputs {
+    const Mol& mol;
+    const Selection& sel;
+    const Json& molNames; // molecule key (as text) -> name
+    const FragmentRegistry& frags;
+    double bondLen = 1.0; // for bracket rectangles that hug their atoms
+};
+
+// {formula, formulaStr, mw, heavy, hCount, selected, ringCount, molecules}
+Json buildChemistry(const ChemistryInputs& in);
+
+// The keys of the analysis cards in the order the summary lists them.
+std::vector<int> analysisCardKeys(const Json& chemistry);
+
+} // namespace bondscape

@@ -1,0 +1,143 @@
+#include "engine/chemistry/fragments.h"
+
+#include <cmath>
+#include <vector>
+
+namespace bondscape {
+namespace {
+
+Json countsJson(const ElementCounts& counts) {
+    Json o = Json::object();
+    for (const auto& [sym, n] : counts)
+        o[sym] = n;
+    return o;
+}
+
+FragmentData builtin(const char* label, const char* formula, double mw, const char* smi) {
+    FragmentData f;
+    f.label = label;
+    f.formula = parseFormulaText(formula);
+    f.mw = mw;
+    f.smi = smi;
+    f.record = Json::object();
+    f.record["key"] = label;
+    f.record["formula"] = countsJson(f.formula);
+    f.record["mw"] = mw;
+    f.record["smi"] = smi;
+    return f;
+}
+
+const std::vector<FragmentData>& builtins() {
+    static const std::vector<FragmentData> table = {
+        builtin("Me", "C1H3", 15.035, "C"),
+        builtin("Et", "C2H5", 29.062, "CC"),
+        builtin("Pr", "C3H7", 43.088, "CCC"),
+        builtin("iPr", "C3H7", 43.088, "C(C)C"),
+        builtin("tBu", "C4H9", 57.115, "C(C)(C)C"),
+        builtin("Ph", "C6H5", 77.083, "c$1ccccc$1"),
+        builtin("Bn", "C7H7", 91.110, "Cc$1ccccc$1"),
+        builtin("Ac", "C2H3O1", 43.045, "C(=O)C"),
+        builtin("OMe", "C1H3O1", 31.034, "OC"),
+        builtin("OEt", "C2H5O1", 45.061, "OCC"),
+        builtin("CF3", "C1F3", 69.005, "C(F)(F)F"),
+        builtin("NO2", "N1O2", 46.006, "[N+](=O)[O-]"),
+        builtin("NHAc", "C2H4N1O1", 58.058, "NC(=O)C"),
+        builtin("R", "", 0, "*"),
+        builtin("Boc", "C5H9O2", 101.124, "C(=O)OC(C)(C)C"),
+        builtin("Cbz", "C8H7O2", 135.143, "C(=O)Oc$1ccccc$1"),
+        builtin("Ts", "C7H7O2S1", 155.195, "S(=O)(=O)c$1ccc(C)cc$1"),
+        builtin("Ms", "C1H3O2S1", 95.099, "S(=O)(=O)C"),
+        builtin("TMS", "C3H9Si1", 73.185, "[Si](C)(C)C"),
+        builtin("TIPS", "C9H21Si1", 157.347, "[Si](C(C)C)(C(C)C)C(C)C"),
+    };
+    return table;
+}
+
+} // namespace
+
+std::span<const FragmentData> builtinFragments() {
+    return builtins();
+}
+
+const FragmentData* builtinFragment(std::string_view label) {
+    for (const auto& f : builtins())
+        if (f.label == label) return &f;
+    return nullptr;
+}
+
+FragmentData normaliseFragment(const std::string& label, const Json& data) {
+    FragmentData f;
+    f.label = label;
+    Json rec = data.is_object() ? data : Json::object();
+    auto formula = rec.find("formula");
+    if (formula != rec.end() && formula->is_object()) {
+        for (const auto& [sym, n] : formula->items()) {
+            if (!n.is_number()) continue;
+            double v = n.get<double>();
+            if (!std::isfinite(v) || v < 0 || v > 1e9 || v != std::floor(v)) continue;
+            if (v > 0) f.formula[sym] = static_cast<int>(v);
+        }
+    } else if (formula != rec.end() && formula->is_string()) {
+        f.formula = parseFormulaText(formula->get<std::string>());
+    }
+    auto mw = rec.find("mw");
+    if (mw != rec.end() && mw->is_number() && std::isfinite(mw->get<double>()))
+        f.mw = mw->get<double>();
+    else
+        f.mw = massOfCounts(f.formula);
+    auto smi = rec.find("smi");
+    if (smi != rec.end() && smi->is_string() && !smi->get<std::string>().empty())
+        f.smi = smi->get<std::string>();
+    auto generic = rec.find("generic");
+    if (generic != rec.end()) {
+        bool g = generic->is_boolean()  ? generic->get<bool>()
+                 : generic->is_number() ? generic->get<double>() != 0
+                 : generic->is_string() ? !generic->get<std::string>().empty()
+                                        : false;
+        f.generic = g;
+        rec["generic"] = g;
+    }
+    rec["formula"] = countsJson(f.formula);
+    rec["mw"] = f.mw;
+    f.record = std::move(rec);
+    return f;
+}
+
+const FragmentData* FragmentRegistry::find(std::string_view label) const {
+    if (const FragmentData* b = builtinFragment(label)) return b;
+    auto it = user_.find(label);
+    return it == user_.end() ? nullptr : &it->second;
+}
+
+bool FragmentRegistry::isPlaceholder(std::string_view label) const {
+    if (builtinFragment(label)) return false;
+    auto it = user_.find(label);
+    return it != user_.end() && it->second.generic;
+}
+
+void FragmentRegistry::setUser(const std::string& label, const Json& data) {
+    user_[label] = normaliseFragment(label, data);
+    ++version_;
+}
+
+bool FragmentRegistry::removeUser(std::string_view label) {
+    auto it = user_.find(label);
+    if (it == user_.end()) return false;
+    user_.erase(it);
+    ++version_;
+    return true;
+}
+
+void FragmentRegistry::clearUser() {
+    user_.clear();
+    ++version_;
+}
+
+Json FragmentRegistry::userJson() const {
+    Json o = Json::object();
+    for (const auto& [label, f] : user_)
+        o[label] = f.record;
+    return o;
+}
+
+} // namespace bondscape

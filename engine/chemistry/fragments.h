@@ -1,0 +1,63 @@
+#pragma once
+// The fragment registry: labels that stand for a whole group (Ph, Boc, placeholders) and
+// resolve to a formula, a mass and optionally a SMILES expansion. The built-in table is fixed;
+// the user table holds fragments made by the user, placeholders and definitions that came
+// with documents. Lookup tries the built-in table first, so a label's chemistry never depends
+// on what the user table holds.
+#include "engine/chemistry/formula.h"
+#include "engine/json.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bondscape {
+
+struct FragmentData {
+    std::string label;
+    ElementCounts formula;
+    double mw = 0;
+    std::optional<std::string> smi; // "$n" marks a ring-closure number chosen when written
+    bool generic = false;           // a placeholder: an unresolved position
+    // The normalised record as stored (user fragments keep every field they came with,
+    // such as `structure`, `label` or `libraryId`).
+    Json record = Json::object();
+};
+
+// The twenty built-in rows in table order.
+std::span<const FragmentData> builtinFragments();
+const FragmentData* builtinFragment(std::string_view label);
+
+// Normalises fragment data from outside: `formula` as a map (copied, whole counts only) or as
+// text (parseFormulaText); `mw` computed from the formula when it is not a finite number;
+// `generic` read as a boolean. Other fields are carried along.
+FragmentData normaliseFragment(const std::string& label, const Json& data);
+
+class FragmentRegistry {
+public:
+    // Built-in first, then the user table; null when the label is no fragment.
+    const FragmentData* find(std::string_view label) const;
+    bool isFragment(std::string_view label) const { return find(label) != nullptr; }
+    // A generic user fragment (placeholder).
+    bool isPlaceholder(std::string_view label) const;
+
+    // Stores normalised data under the label, replacing what was there.
+    void setUser(const std::string& label, const Json& data);
+    bool removeUser(std::string_view label);
+    void clearUser();
+    const std::map<std::string, FragmentData, std::less<>>& user() const { return user_; }
+    std::size_t userCount() const { return user_.size(); }
+    // {label: normalised record, ...}
+    Json userJson() const;
+    // Moves on whenever the user table changes, for caches of derived data.
+    std::uint64_t version() const { return version_; }
+
+private:
+    std::map<std::string, FragmentData, std::less<>> user_;
+    std::uint64_t version_ = 0;
+};
+
+} // namespace bondscape
