@@ -26,8 +26,9 @@ std::string readTextFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    QString err = writeFileAtomically(QString::fromStdString(path),
-                                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString err =
+        writeFileAtomically(QString::fromStdString(path),
+                            QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!err.isEmpty()) throw CliError(err.toStdString());
 }
 

@@ -11,8 +11,10 @@ int runConvert(int argc, char** argv) {
     Engine engine(host);
     openInto(engine, in);
     const std::string ext = extensionOf(out);
-    if (ext == ".bsc") writeFile(out, engine.exportMolvane());
-    else throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
+    if (ext == ".bsc")
+        writeFile(out, engine.exportMolvane());
+    else
+        throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
     return 0;
 }
 

@@ -48,12 +48,18 @@ Json runStep(Engine& engine, const Json& step, std::size_t index) {
     if (auto p = step.find("pointer"); p != step.end()) {
         const std::string kind = p->is_string() ? p->get<std::string>() : "";
         PointerEvent ev = pointerFrom(step);
-        if (kind == "down") engine.pointerDown(ev);
-        else if (kind == "move") engine.pointerMove(ev);
-        else if (kind == "up") engine.pointerUp(ev);
-        else if (kind == "cancel") engine.pointerCancel();
-        else if (kind == "leave") engine.pointerLeave();
-        else throw CliError(where() + "unknown pointer event " + kind);
+        if (kind == "down")
+            engine.pointerDown(ev);
+        else if (kind == "move")
+            engine.pointerMove(ev);
+        else if (kind == "up")
+            engine.pointerUp(ev);
+        else if (kind == "cancel")
+            engine.pointerCancel();
+        else if (kind == "leave")
+            engine.pointerLeave();
+        else
+            throw CliError(where() + "unknown pointer event " + kind);
         return nullptr;
     }
     if (step.contains("dblclick")) {
@@ -104,18 +110,23 @@ int runScript(int argc, char** argv) {
             if (i + 1 >= argc) throw CliError(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--doc") doc = value();
-        else if (a == "--out") out = value();
+        if (a == "--doc")
+            doc = value();
+        else if (a == "--out")
+            out = value();
         else if (a == "--size") {
             std::string s = value();
             if (std::sscanf(s.c_str(), "%lfx%lf", &width, &height) != 2 || width <= 0 ||
                 height <= 0 || width > 20000 || height > 20000)
                 throw CliError("--size must look like 1000x700");
-        } else if (script.empty()) script = a;
-        else throw CliError("Unexpected argument " + a);
+        } else if (script.empty())
+            script = a;
+        else
+            throw CliError("Unexpected argument " + a);
     }
     if (script.empty())
-        throw CliError("Usage: bondscape-cli run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]");
+        throw CliError(
+            "Usage: bondscape-cli run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]");
 
     auto steps = parseJsonText(readTextFile(script));
     if (!steps) throw CliError("The script is not valid JSON.");
@@ -126,7 +137,8 @@ int runScript(int argc, char** argv) {
     Engine engine(host);
     if (!doc.empty()) openInto(engine, doc);
     Json results = Json::array();
-    for (std::size_t i = 0; i < steps->size(); ++i) results.push_back(runStep(engine, (*steps)[i], i));
+    for (std::size_t i = 0; i < steps->size(); ++i)
+        results.push_back(runStep(engine, (*steps)[i], i));
 
     if (!out.empty()) {
         const std::string ext = extensionOf(out);

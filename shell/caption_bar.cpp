@@ -27,9 +27,12 @@ CaptionButton::CaptionButton(Glyph glyph, CaptionStyle style, QWidget* parent)
 
 QSize CaptionButton::sizeHint() const {
     switch (style_) {
-    case CaptionStyle::Windows: return {46, 36};
-    case CaptionStyle::Linux: return {32, 30};
-    case CaptionStyle::MacOS: return {13, 13};
+    case CaptionStyle::Windows:
+        return {46, 36};
+    case CaptionStyle::Linux:
+        return {32, 30};
+    case CaptionStyle::MacOS:
+        return {13, 13};
     }
     return {46, 36};
 }
@@ -63,14 +66,17 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     }
 
     QRectF box = rect();
-    if (style_ == CaptionStyle::Linux) box = QRectF((width() - 32) / 2.0, (height() - 30) / 2.0, 32, 30);
+    if (style_ == CaptionStyle::Linux)
+        box = QRectF((width() - 32) / 2.0, (height() - 30) / 2.0, 32, 30);
     if (hovered_ || isDown()) {
         QColor fill = isClose ? QColor("#c42b1c") : palette().color(QPalette::Highlight);
         if (!isClose) fill.setAlphaF(0.18f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        if (style_ == CaptionStyle::Linux) p.drawRoundedRect(box, 6, 6);
-        else p.drawRect(box);
+        if (style_ == CaptionStyle::Linux)
+            p.drawRoundedRect(box, 6, 6);
+        else
+            p.drawRect(box);
         if (isClose) ink = Qt::white;
     }
 
@@ -85,14 +91,22 @@ void CaptionButton::paintEvent(QPaintEvent*) {
     switch (glyph_) {
     case Glyph::FullScreen: {
         const double k = 3.5;
-        p.drawPolyline(QPolygonF({r.topLeft() + QPointF(0, k), r.topLeft(), r.topLeft() + QPointF(k, 0)}));
-        p.drawPolyline(QPolygonF({r.topRight() - QPointF(k, 0), r.topRight(), r.topRight() + QPointF(0, k)}));
-        p.drawPolyline(QPolygonF({r.bottomLeft() - QPointF(0, k), r.bottomLeft(), r.bottomLeft() + QPointF(k, 0)}));
-        p.drawPolyline(QPolygonF({r.bottomRight() - QPointF(k, 0), r.bottomRight(), r.bottomRight() - QPointF(0, k)}));
+        p.drawPolyline(
+            QPolygonF({r.topLeft() + QPointF(0, k), r.topLeft(), r.topLeft() + QPointF(k, 0)}));
+        p.drawPolyline(
+            QPolygonF({r.topRight() - QPointF(k, 0), r.topRight(), r.topRight() + QPointF(0, k)}));
+        p.drawPolyline(QPolygonF(
+            {r.bottomLeft() - QPointF(0, k), r.bottomLeft(), r.bottomLeft() + QPointF(k, 0)}));
+        p.drawPolyline(QPolygonF(
+            {r.bottomRight() - QPointF(k, 0), r.bottomRight(), r.bottomRight() - QPointF(0, k)}));
         break;
     }
-    case Glyph::Minimise: p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y())); break;
-    case Glyph::Maximise: p.drawRect(r); break;
+    case Glyph::Minimise:
+        p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y()));
+        break;
+    case Glyph::Maximise:
+        p.drawRect(r);
+        break;
     case Glyph::Close:
         p.drawLine(r.topLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomLeft());
@@ -114,8 +128,8 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent), style_(platformCaptio
         b->setAccessibleName(label);
         return b;
     };
-    fullScreen_ = make(CaptionButton::Glyph::FullScreen, tr("Enter full screen"),
-                       tr("Enter full screen"));
+    fullScreen_ =
+        make(CaptionButton::Glyph::FullScreen, tr("Enter full screen"), tr("Enter full screen"));
     minimise_ = make(CaptionButton::Glyph::Minimise, tr("Minimise"), tr("Minimise window"));
     maximise_ = make(CaptionButton::Glyph::Maximise, tr("Maximise"), tr("Maximise window"));
     close_ = make(CaptionButton::Glyph::Close, tr("Close"), tr("Close window"));
@@ -156,7 +170,9 @@ CaptionBar::CaptionBar(QWidget* parent) : QWidget(parent), style_(platformCaptio
     if (style_ == CaptionStyle::Linux) fullScreen_->hide();
 }
 
-void CaptionBar::setTitle(const QString& title) { title_->setText(title); }
+void CaptionBar::setTitle(const QString& title) {
+    title_->setText(title);
+}
 
 void CaptionBar::showFullScreenState(bool fullScreen) {
     const QString text = fullScreen ? tr("Exit full screen") : tr("Enter full screen");

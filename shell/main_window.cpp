@@ -23,6 +23,9 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     caption_ = new CaptionBar(central);
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
+    // The light application theme with its warm canvas tone.
+    canvas_->engine().theme().setAppValue("--sheet", "#fbf9f4");
+    canvas_->engine().theme().setAppValue("--paper", "#f5f2ec");
     column->addWidget(caption_);
     column->addWidget(canvas_, 1);
     setCentralWidget(central);
@@ -30,8 +33,10 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     connect(caption_, &CaptionBar::fullScreenRequested, this, &MainWindow::toggleFullScreen);
     connect(caption_, &CaptionBar::minimiseRequested, this, &QWidget::showMinimized);
     connect(caption_, &CaptionBar::maximiseRequested, this, [this] {
-        if (platformCaptionStyle() == CaptionStyle::MacOS) toggleFullScreen();
-        else toggleMaximise();
+        if (platformCaptionStyle() == CaptionStyle::MacOS)
+            toggleFullScreen();
+        else
+            toggleMaximise();
     });
     connect(caption_, &CaptionBar::closeRequested, this, &MainWindow::requestExit);
     auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
@@ -48,15 +53,19 @@ void MainWindow::restoreFullScreen() {
 
 void MainWindow::toggleFullScreen() {
     const bool goFull = !isFullScreen();
-    if (goFull) showFullScreen();
-    else showNormal();
+    if (goFull)
+        showFullScreen();
+    else
+        showNormal();
     settings_.setValue(settings_keys::kFullscreen, goFull ? "1" : "0");
     caption_->showFullScreenState(goFull);
 }
 
 void MainWindow::toggleMaximise() {
-    if (isMaximized()) showNormal();
-    else showMaximized();
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
 }
 
 void MainWindow::requestExit() {

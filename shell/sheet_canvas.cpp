@@ -29,10 +29,10 @@ SheetCanvas::~SheetCanvas() = default;
 
 void SheetCanvas::setCursor(const std::string& name) {
     static const std::map<std::string, Qt::CursorShape> shapes = {
-        {"default", Qt::ArrowCursor},      {"grab", Qt::OpenHandCursor},
-        {"grabbing", Qt::ClosedHandCursor}, {"crosshair", Qt::CrossCursor},
+        {"default", Qt::ArrowCursor},        {"grab", Qt::OpenHandCursor},
+        {"grabbing", Qt::ClosedHandCursor},  {"crosshair", Qt::CrossCursor},
         {"pointer", Qt::PointingHandCursor}, {"nwse-resize", Qt::SizeFDiagCursor},
-        {"none", Qt::BlankCursor},         {"cell", Qt::CrossCursor},
+        {"none", Qt::BlankCursor},           {"cell", Qt::CrossCursor},
         {"paint", Qt::CrossCursor},
     };
     auto it = shapes.find(name);
@@ -40,9 +40,26 @@ void SheetCanvas::setCursor(const std::string& name) {
 }
 
 void SheetCanvas::paintEvent(QPaintEvent*) {
+    const double ratio = engine_->devicePixelRatio();
+    if (ratio >= devicePixelRatioF()) {
+        QPainter painter(this);
+        PainterSurface surface(painter, width(), height());
+        engine_->paint(surface);
+        return;
+    }
+    // Displays finer than the cap are drawn at the capped ratio and scaled up: the cost of a
+    // frame stays bounded on very dense screens.
+    const QSize backing(qRound(width() * ratio), qRound(height() * ratio));
+    if (frame_.size() != backing) frame_ = QImage(backing, QImage::Format_ARGB32_Premultiplied);
+    frame_.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&frame_);
+        PainterSurface surface(painter, width(), height());
+        engine_->paint(surface);
+    }
     QPainter painter(this);
-    PainterSurface surface(painter, width(), height());
-    engine_->paint(surface);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), frame_);
 }
 
 void SheetCanvas::resizeEvent(QResizeEvent* event) {
@@ -73,9 +90,13 @@ void SheetCanvas::mousePressEvent(QMouseEvent* event) {
     engine_->pointerDown(pointerFrom(event));
 }
 
-void SheetCanvas::mouseMoveEvent(QMouseEvent* event) { engine_->pointerMove(pointerFrom(event)); }
+void SheetCanvas::mouseMoveEvent(QMouseEvent* event) {
+    engine_->pointerMove(pointerFrom(event));
+}
 
-void SheetCanvas::mouseReleaseEvent(QMouseEvent* event) { engine_->pointerUp(pointerFrom(event)); }
+void SheetCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    engine_->pointerUp(pointerFrom(event));
+}
 
 void SheetCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the second press as a double click; the engine sees both the press and the
@@ -95,8 +116,10 @@ void SheetCanvas::wheelEvent(QWheelEvent* event) {
     ev.y = event->position().y();
     // One notch is 120 in Qt and 100 pixels to the engine; Qt counts away from the user as
     // positive, the engine negative.
-    if (!event->pixelDelta().isNull()) ev.delta = -event->pixelDelta().y();
-    else ev.delta = -event->angleDelta().y() * 100.0 / 120.0;
+    if (!event->pixelDelta().isNull())
+        ev.delta = -event->pixelDelta().y();
+    else
+        ev.delta = -event->angleDelta().y() * 100.0 / 120.0;
     ev.shift = event->modifiers() & Qt::ShiftModifier;
     ev.ctrl = event->modifiers() & Qt::ControlModifier;
     engine_->wheel(ev);
@@ -106,18 +129,29 @@ void SheetCanvas::wheelEvent(QWheelEvent* event) {
 namespace {
 std::string keyName(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape: return "Escape";
-    case Qt::Key_Space: return " ";
-    case Qt::Key_Delete: return "Delete";
-    case Qt::Key_Backspace: return "Backspace";
+    case Qt::Key_Escape:
+        return "Escape";
+    case Qt::Key_Space:
+        return " ";
+    case Qt::Key_Delete:
+        return "Delete";
+    case Qt::Key_Backspace:
+        return "Backspace";
     case Qt::Key_Return:
-    case Qt::Key_Enter: return "Enter";
-    case Qt::Key_Tab: return "Tab";
-    case Qt::Key_Left: return "ArrowLeft";
-    case Qt::Key_Right: return "ArrowRight";
-    case Qt::Key_Up: return "ArrowUp";
-    case Qt::Key_Down: return "ArrowDown";
-    default: return event->text().toStdString();
+    case Qt::Key_Enter:
+        return "Enter";
+    case Qt::Key_Tab:
+        return "Tab";
+    case Qt::Key_Left:
+        return "ArrowLeft";
+    case Qt::Key_Right:
+        return "ArrowRight";
+    case Qt::Key_Up:
+        return "ArrowUp";
+    case Qt::Key_Down:
+        return "ArrowDown";
+    default:
+        return event->text().toStdString();
     }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -46,6 +47,7 @@ private:
 
     std::unique_ptr<Engine> engine_;
     QElapsedTimer clock_;
+    QImage frame_; // backing store when the display's ratio is above the cap
 };
 
 } // namespace bondscape

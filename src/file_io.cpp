@@ -10,15 +10,15 @@ FileRead readWholeFile(const QString& path) {
     FileRead r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Could not open %1: %2").arg(QFileInfo(path).fileName(),
-                                                            f.errorString());
+        r.error = QStringLiteral("Could not open %1: %2")
+                      .arg(QFileInfo(path).fileName(), f.errorString());
         return r;
     }
     r.bytes = f.readAll();
     if (f.error() != QFile::NoError) {
         r.bytes.reset();
-        r.error = QStringLiteral("Could not read %1: %2").arg(QFileInfo(path).fileName(),
-                                                            f.errorString());
+        r.error = QStringLiteral("Could not read %1: %2")
+                      .arg(QFileInfo(path).fileName(), f.errorString());
     }
     return r;
 }
@@ -26,16 +26,16 @@ FileRead readWholeFile(const QString& path) {
 QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(),
-                                                          f.errorString());
+        return QStringLiteral("Could not write %1: %2")
+            .arg(QFileInfo(path).fileName(), f.errorString());
     if (f.write(bytes) != bytes.size()) {
         QString why = f.errorString();
         f.cancelWriting();
         return QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), why);
     }
     if (!f.commit())
-        return QStringLiteral("Could not save %1: %2").arg(QFileInfo(path).fileName(),
-                                                         f.errorString());
+        return QStringLiteral("Could not save %1: %2")
+            .arg(QFileInfo(path).fileName(), f.errorString());
     return {};
 }
 

@@ -56,7 +56,8 @@ bool SettingsStore::remove(const QString& key) {
 
 bool SettingsStore::save() const {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QString err = writeFileAtomically(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    QString err =
+        writeFileAtomically(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
     if (!err.isEmpty()) {
         qWarning("%s", qPrintable(err));
         return false;

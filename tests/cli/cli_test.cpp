@@ -21,7 +21,7 @@ CliRun cli(const QStringList& args) {
     p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
     p.waitForFinished(60000);
     return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-               p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+                  p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
 
 class CliTest : public ::testing::Test {
@@ -55,22 +55,22 @@ TEST_F(CliTest, NewDocumentTextHasEightKeysAndTheStartCamera) {
     ASSERT_TRUE(out);
     const Json& doc = (*out)["doc"];
     std::vector<std::string> keys;
-    for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "mol", "molNames", "cam",
-                                              "planes3DOn", "documentTheme",
-                                              "libraryDefinitions"}));
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"format", "version", "mol", "molNames", "cam", "planes3DOn",
+                                        "documentTheme", "libraryDefinitions"}));
     EXPECT_EQ(toJsonText(doc["mol"]), R"({"atoms":[],"bonds":[]})");
     EXPECT_EQ(toJsonText(doc["cam"]), R"({"cx":0,"cy":0.1,"zoom":1})");
 }
 
 TEST_F(CliTest, RunReplaysPointerAndWheelEvents) {
-    CliRun r = cli({"run",
-                 write("s.json", R"([{"wheel":-100,"x":500,"y":350},
+    CliRun r = cli({"run", write("s.json", R"([{"wheel":-100,"x":500,"y":350},
                                      {"pointer":"down","x":500,"y":350,"button":1},
                                      {"pointer":"move","x":546,"y":350,"button":1},
                                      {"pointer":"up","x":546,"y":350,"button":1},
                                      {"op":"getCamera"}])"),
-                 "--size", "1000x700"});
+                    "--size", "1000x700"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto out = parseJsonText(r.out);
     ASSERT_TRUE(out);

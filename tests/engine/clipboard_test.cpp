@@ -101,7 +101,8 @@ TEST_F(ClipboardTest, OutsideRecordsAreCheckedBeforeTheyReplaceTheBuffer) {
         rec(two, R"([{"a":0,"b":1},{"a":1,"b":0}])"),
         rec(two, "[]", R"(,"texts":{})"),
     };
-    for (const auto& r : bad) EXPECT_FALSE(engine.setClipboardData(r)) << r.dump();
+    for (const auto& r : bad)
+        EXPECT_FALSE(engine.setClipboardData(r)) << r.dump();
     EXPECT_EQ(engine.getClipboardData(), good);
 
     Json big = rec("[]", "[]");

@@ -87,7 +87,8 @@ TEST(DocumentFormat, MalformedDocumentsAreRefusedWithTheMessage) {
         doc("{\"atoms\":[" + atom + "," + atom1 + R"(],"bonds":[{"a":0,"b":1},{"a":1,"b":0}]})"),
         doc("{\"atoms\":[" + atom + "," + atom1 + R"(],"bonds":[{"a":0,"b":1,"order":"2"}]})"),
         doc("{\"atoms\":[" + atom + R"(],"bonds":[],"texts":[{"id":0,"x":0,"y":0,"size":"big"}]})"),
-        doc("{\"atoms\":[" + atom + R"(],"bonds":[],"arrows":[{"type":"forward","from":{"kind":"free","x":0}}]})"),
+        doc("{\"atoms\":[" + atom +
+            R"(],"bonds":[],"arrows":[{"type":"forward","from":{"kind":"free","x":0}}]})"),
         doc(R"({"atoms":[],"bonds":[],"arrows":{}})"),
     };
     for (const auto& text : cases) {

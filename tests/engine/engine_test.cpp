@@ -48,24 +48,30 @@ TEST_F(EngineTest, SettingsAreClamped) {
 }
 
 TEST_F(EngineTest, ZoomStepsStopAtTheLimits) {
-    for (int i = 0; i < 10; ++i) engine.zoomOut();
+    for (int i = 0; i < 10; ++i)
+        engine.zoomOut();
     EXPECT_DOUBLE_EQ(engine.getZoom(), 0.3);
-    for (int i = 0; i < 20; ++i) engine.zoomIn();
+    for (int i = 0; i < 20; ++i)
+        engine.zoomIn();
     EXPECT_DOUBLE_EQ(engine.getZoom(), 4);
 }
 
 TEST_F(EngineTest, HistoryKeepsTheLimitAndClampsIt) {
-    for (int i = 0; i < 101; ++i) engine.clear();
+    for (int i = 0; i < 101; ++i)
+        engine.clear();
     int undos = 0;
-    while (engine.undo()) ++undos;
+    while (engine.undo())
+        ++undos;
     EXPECT_EQ(undos, 100);
 
     engine.newDoc();
-    for (int i = 0; i < 30; ++i) engine.clear();
+    for (int i = 0; i < 30; ++i)
+        engine.clear();
     engine.setHistoryLimit(5);
     EXPECT_EQ(undoCount(), 20);
     engine.setHistoryLimit(1000);
-    for (int i = 0; i < 600; ++i) engine.clear();
+    for (int i = 0; i < 600; ++i)
+        engine.clear();
     EXPECT_EQ(undoCount(), 500);
     engine.setHistoryLimit("lots");
     EXPECT_EQ(undoCount(), 100);
@@ -133,14 +139,16 @@ TEST_F(EngineTest, ImportRefusesInvalidSheetsAndKeepsTheCurrentOne) {
     engine.loadCaffeine();
     const std::string before = engine.exportMolvane();
     Json bad = Json::object();
-    bad["mol"] = *parseJsonText(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0}],"bonds":[{"a":0,"b":9}]})");
+    bad["mol"] =
+        *parseJsonText(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0}],"bonds":[{"a":0,"b":9}]})");
     EXPECT_FALSE(engine.importDoc(bad));
     EXPECT_EQ(engine.exportMolvane(), before);
     EXPECT_EQ(undoCount(), 1);
 }
 
 TEST_F(EngineTest, DocumentRoundTripThroughTheEngine) {
-    load(R"({"atoms":[{"id":0,"el":"N","x":0.5,"y":-1,"q":1,"custom":{"k":[1,2]}}],"bonds":[],"fills":[{"poly":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1}],"color":"#ffd66b"}]})");
+    load(
+        R"({"atoms":[{"id":0,"el":"N","x":0.5,"y":-1,"q":1,"custom":{"k":[1,2]}}],"bonds":[],"fills":[{"poly":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1}],"color":"#ffd66b"}]})");
     const std::string text = engine.exportMolvane();
     HeadlessHost otherHost;
     Engine other(otherHost);
@@ -150,7 +158,8 @@ TEST_F(EngineTest, DocumentRoundTripThroughTheEngine) {
 }
 
 TEST_F(EngineTest, DeletingTheLargestIdFreesItForTheNextAtom) {
-    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":5,"el":"O","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":5}]})");
+    load(
+        R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":5,"el":"O","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":5}]})");
     ASSERT_TRUE(engine.selectMolecule(5));
     engine.clearSelection();
     ASSERT_TRUE(engine.selectAtomById(5));
@@ -160,7 +169,8 @@ TEST_F(EngineTest, DeletingTheLargestIdFreesItForTheNextAtom) {
 }
 
 TEST_F(EngineTest, DeletingABondTakesBareCarbonsButKeepsHeteroatoms) {
-    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"O","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}]})");
+    load(
+        R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"O","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}]})");
     engine.mutableSelection().bond = BondRef{0, 1};
     ASSERT_TRUE(engine.deleteSelected());
     ASSERT_EQ(engine.mol().atoms.size(), 1u);
@@ -168,7 +178,8 @@ TEST_F(EngineTest, DeletingABondTakesBareCarbonsButKeepsHeteroatoms) {
 }
 
 TEST_F(EngineTest, DeletedChargeDropsTheArrowsAnchoredToIt) {
-    load(R"({"atoms":[{"id":0,"el":"N","x":0,"y":0,"q":1},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
+    load(
+        R"({"atoms":[{"id":0,"el":"N","x":0,"y":0,"q":1},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
              "arrows":[{"type":"curved","from":{"kind":"charge","id":0},"to":{"kind":"atom","id":1}},
                        {"type":"forward","from":{"kind":"free","x":3,"y":0},"to":{"kind":"free","x":5,"y":0}}]})");
     engine.mutableSelection().charge = 0;
@@ -179,7 +190,8 @@ TEST_F(EngineTest, DeletedChargeDropsTheArrowsAnchoredToIt) {
 }
 
 TEST_F(EngineTest, MenuToolFollowsALoneSelection) {
-    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
+    load(
+        R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
              "arrows":[{"type":"fishhook","from":{"kind":"atom","id":0},"to":{"kind":"atom","id":1}},
                        {"type":"forward","from":{"kind":"free","x":3,"y":0},"to":{"kind":"free","x":5,"y":0}}]})");
     struct Case {

@@ -10,12 +10,22 @@ TEST(JsonText, NumbersTakeTheShortestExactForm) {
         double value;
         const char* text;
     } cases[] = {
-        {1.0, "1"},          {-0.0, "0"},           {0.1, "0.1"},        {-1.73, "-1.73"},
-        {1e-7, "1e-7"},      {1.5e-7, "1.5e-7"},    {0.000001, "0.000001"}, {1e21, "1e+21"},
-        {1e20, "100000000000000000000"}, {123456.789, "123456.789"}, {0.1 + 0.2, "0.30000000000000004"},
-        {2.5e-300, "2.5e-300"}, {-1e300, "-1e+300"},
+        {1.0, "1"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {-1.73, "-1.73"},
+        {1e-7, "1e-7"},
+        {1.5e-7, "1.5e-7"},
+        {0.000001, "0.000001"},
+        {1e21, "1e+21"},
+        {1e20, "100000000000000000000"},
+        {123456.789, "123456.789"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {2.5e-300, "2.5e-300"},
+        {-1e300, "-1e+300"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
 }
 
 TEST(JsonText, IndentedObjectsPutIndexKeysFirstAndKeepTheRestInOrder) {

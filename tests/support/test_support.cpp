@@ -5,7 +5,9 @@
 
 namespace bondscape::test {
 
-std::string dataPath(const std::string& name) { return std::string(BONDSCAPE_TEST_DATA) + "/" + name; }
+std::string dataPath(const std::string& name) {
+    return std::string(BONDSCAPE_TEST_DATA) + "/" + name;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
