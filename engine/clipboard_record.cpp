@@ -26,7 +26,9 @@ Json pointJson(const Point& p) {
     return o;
 }
 
-bool finiteNumber(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool finiteNumber(const Json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 // Remaps an anchor onto pasted atoms; std::nullopt when it has to fall back to a free point.
 std::optional<Anchor> remapAnchor(const Anchor& an, const std::unordered_map<int, int>& ids) {
@@ -72,12 +74,16 @@ std::vector<int> moleculeOf(const Mol& mol, int atomId) {
 
 Json clipboardToJson(const ClipboardRecord& rec) {
     Json o = Json::object();
-    Json atoms = Json::array(), bonds = Json::array(), comps = Json::array(),
-         texts = Json::array(), arrows = Json::array();
-    for (const auto& a : rec.atoms) atoms.push_back(atomToJson(a));
-    for (const auto& b : rec.bonds) bonds.push_back(bondToJson(b));
-    for (const auto& c : rec.components3d) comps.push_back(componentToJson(c));
-    for (const auto& t : rec.texts) texts.push_back(textToJson(t));
+    Json atoms = Json::array(), bonds = Json::array(), comps = Json::array(), texts = Json::array(),
+         arrows = Json::array();
+    for (const auto& a : rec.atoms)
+        atoms.push_back(atomToJson(a));
+    for (const auto& b : rec.bonds)
+        bonds.push_back(bondToJson(b));
+    for (const auto& c : rec.components3d)
+        comps.push_back(componentToJson(c));
+    for (const auto& t : rec.texts)
+        texts.push_back(textToJson(t));
     for (const auto& ca : rec.arrows) {
         Json j = arrowToJson(ca.arrow);
         if (ca.p0) j["_p0"] = pointJson(*ca.p0);
@@ -162,8 +168,10 @@ std::optional<ClipboardRecord> gatherCopy(const Mol& mol, const Selection& sel) 
     std::unordered_set<int> copied(atomIds.begin(), atomIds.end());
 
     std::vector<int> textIds;
-    if (!sel.texts.empty()) textIds.assign(sel.texts.begin(), sel.texts.end());
-    else if (sel.text) textIds.push_back(*sel.text);
+    if (!sel.texts.empty())
+        textIds.assign(sel.texts.begin(), sel.texts.end());
+    else if (sel.text)
+        textIds.push_back(*sel.text);
 
     std::vector<int> arrowPos;
     auto valid = [&](int i) { return i >= 0 && i < static_cast<int>(mol.arrows.size()); };
@@ -220,7 +228,8 @@ std::optional<ClipboardRecord> gatherCopy(const Mol& mol, const Selection& sel) 
         if (copied.count(b.a) && copied.count(b.b)) rec.bonds.push_back(b);
     for (const auto& c : mol.components3d) {
         bool all = !c.atomIds.empty();
-        for (int id : c.atomIds) all = all && copied.count(id);
+        for (int id : c.atomIds)
+            all = all && copied.count(id);
         if (all) rec.components3d.push_back(c);
     }
     if (n > 0) {
@@ -266,8 +275,10 @@ PasteResult pasteRecord(Mol& mol, const ClipboardRecord& rec, Point offset) {
         b.b = ib->second;
         if (b.component3d) {
             auto ic = compIds.find(*b.component3d);
-            if (ic != compIds.end()) b.component3d = ic->second;
-            else b.component3d.reset();
+            if (ic != compIds.end())
+                b.component3d = ic->second;
+            else
+                b.component3d.reset();
         }
         mol.bonds.push_back(std::move(b));
     }
@@ -298,8 +309,10 @@ PasteResult pasteRecord(Mol& mol, const ClipboardRecord& rec, Point offset) {
             }
             // An end that cannot follow the paste becomes a free point where it was; without
             // a saved position there is nothing sound to point at, so the arrow is dropped.
-            if (saved) end = Anchor::atPoint(saved->x + offset.x, saved->y + offset.y);
-            else keep = false;
+            if (saved)
+                end = Anchor::atPoint(saved->x + offset.x, saved->y + offset.y);
+            else
+                keep = false;
         };
         place(ar.from, ca.p0);
         place(ar.to, ca.p1);
@@ -380,8 +393,10 @@ void remapComponentAtoms(Component3D& comp, const std::map<int, int>& idMap, Poi
             if (ok && rp.contains("atomIds")) ok = mapList(rp["atomIds"]);
             if (ok && rp.contains("focus")) {
                 auto m = mapId(rp["focus"]);
-                if (m) rp["focus"] = *m;
-                else ok = false;
+                if (m)
+                    rp["focus"] = *m;
+                else
+                    ok = false;
             }
             if (ok) kept.push_back(std::move(rp));
         }
@@ -398,8 +413,10 @@ void remapComponentAtoms(Component3D& comp, const std::map<int, int>& idMap, Poi
                 bool ok = true;
                 for (int i = 0; i < idCount && ok; ++i) {
                     auto m = mapId(entry[static_cast<std::size_t>(i)]);
-                    if (m) entry[static_cast<std::size_t>(i)] = *m;
-                    else ok = false;
+                    if (m)
+                        entry[static_cast<std::size_t>(i)] = *m;
+                    else
+                        ok = false;
                 }
                 if (ok) kept.push_back(std::move(entry));
             }

@@ -38,14 +38,21 @@ bool Mol::empty() const {
 namespace {
 template <class Items, class IdOf> int nextId(const Items& items, int first, IdOf idOf) {
     int best = first - 1;
-    for (const auto& item : items) best = std::max(best, idOf(item));
+    for (const auto& item : items)
+        best = std::max(best, idOf(item));
     return best + 1;
 }
 } // namespace
 
-int Mol::nextAtomId() const { return nextId(atoms, 0, [](const Atom& a) { return a.id; }); }
-int Mol::nextTextId() const { return nextId(texts, 0, [](const Text& t) { return t.id; }); }
-int Mol::nextImageId() const { return nextId(images, 0, [](const Image& i) { return i.id; }); }
+int Mol::nextAtomId() const {
+    return nextId(atoms, 0, [](const Atom& a) { return a.id; });
+}
+int Mol::nextTextId() const {
+    return nextId(texts, 0, [](const Text& t) { return t.id; });
+}
+int Mol::nextImageId() const {
+    return nextId(images, 0, [](const Image& i) { return i.id; });
+}
 int Mol::nextBracketId() const {
     return nextId(brackets, 1, [](const Bracket& b) { return b.id; });
 }

@@ -70,7 +70,7 @@ struct Anchor {
     int id = 0;                // atom, charge, lp
     int a = 0, b = 0;          // bond
     std::optional<std::string> line;
-    int idx = 0; // lp
+    int idx = 0;         // lp
     double x = 0, y = 0; // free
     Json extra = Json::object();
 

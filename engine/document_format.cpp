@@ -8,7 +8,8 @@ namespace {
 
 Json stackToJson(const std::vector<std::string>& stack) {
     Json arr = Json::array();
-    for (const auto& s : stack) arr.push_back(s);
+    for (const auto& s : stack)
+        arr.push_back(s);
     return arr;
 }
 

@@ -40,8 +40,10 @@ public:
     }
     void optBool(const char* key, std::optional<bool>& out) {
         if (const Json* v = want(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else fail(std::string(key) + " is not a boolean");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                fail(std::string(key) + " is not a boolean");
         }
     }
     void reqStr(const char* key, std::string& out) {
@@ -58,7 +60,8 @@ public:
         auto it = obj_.find(key);
         if (!ok() || it == obj_.end()) return;
         used_.insert(key);
-        if (it->is_null()) out = std::optional<std::string>();
+        if (it->is_null())
+            out = std::optional<std::string>();
         else {
             std::string s;
             if (readStr(key, *it, s)) out = std::optional<std::string>(std::move(s));
@@ -152,8 +155,10 @@ template <class T> void put(Json& o, const char* key, const std::optional<T>& v)
 
 void putNullable(Json& o, const char* key, const std::optional<std::optional<std::string>>& v) {
     if (!v) return;
-    if (*v) o[key] = **v;
-    else o[key] = nullptr;
+    if (*v)
+        o[key] = **v;
+    else
+        o[key] = nullptr;
 }
 
 void appendExtra(Json& o, const Json& extra) {
@@ -164,13 +169,15 @@ void appendExtra(Json& o, const Json& extra) {
 
 bool allFinite(const Json& v) {
     switch (v.type()) {
-    case Json::value_t::number_float: return std::isfinite(v.get<double>());
+    case Json::value_t::number_float:
+        return std::isfinite(v.get<double>());
     case Json::value_t::array:
     case Json::value_t::object:
         for (const auto& item : v)
             if (!allFinite(item)) return false;
         return true;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -183,8 +190,10 @@ std::optional<Image> imageFromJson(const Json& v, std::string& err) {
     f.reqNum("w", im.w);
     f.reqNum("h", im.h);
     if (const Json* s = f.want("src")) {
-        if (s->is_string()) im.src = s->get<std::string>();
-        else f.fail("src is not a text");
+        if (s->is_string())
+            im.src = s->get<std::string>();
+        else
+            f.fail("src is not a text");
     }
     f.optNum("rot", im.rot);
     if (!f.ok()) return std::nullopt;
@@ -411,15 +420,18 @@ Json componentToJson(const Component3D& c) {
 Json molToJson(const Mol& mol) {
     Json o = Json::object();
     Json atoms = Json::array();
-    for (const auto& a : mol.atoms) atoms.push_back(atomToJson(a));
+    for (const auto& a : mol.atoms)
+        atoms.push_back(atomToJson(a));
     Json bonds = Json::array();
-    for (const auto& b : mol.bonds) bonds.push_back(bondToJson(b));
+    for (const auto& b : mol.bonds)
+        bonds.push_back(bondToJson(b));
     o["atoms"] = std::move(atoms);
     o["bonds"] = std::move(bonds);
     auto list = [&](const char* key, unsigned bit, const auto& items, auto toJson) {
         if (items.empty() && !(mol.listsPresent & bit)) return;
         Json arr = Json::array();
-        for (const auto& item : items) arr.push_back(toJson(item));
+        for (const auto& item : items)
+            arr.push_back(toJson(item));
         o[key] = std::move(arr);
     };
     list("arrows", ListArrows, mol.arrows, arrowToJson);
@@ -462,8 +474,10 @@ std::optional<Atom> atomFromJson(const Json& v, std::string* why) {
             if (lp->get<bool>()) a.lp = 1;
         } else if (lp->is_number_integer() || lp->is_number_float()) {
             double d = lp->get<double>();
-            if (!std::isfinite(d) || d != std::floor(d)) f.fail("lp is not an integer");
-            else a.lp = static_cast<int>(std::clamp(d, 0.0, 2.0));
+            if (!std::isfinite(d) || d != std::floor(d))
+                f.fail("lp is not an integer");
+            else
+                a.lp = static_cast<int>(std::clamp(d, 0.0, 2.0));
         } else {
             f.fail("lp is not a number");
         }
@@ -558,8 +572,10 @@ std::optional<Arrow> arrowFromJson(const Json& v, std::string* why) {
         if (const Json* e = f.need(key)) {
             std::string inner;
             auto an = anchorFromJson(*e, &inner);
-            if (an) *end = std::move(*an);
-            else f.fail(std::string(key) + " " + inner);
+            if (an)
+                *end = std::move(*an);
+            else
+                f.fail(std::string(key) + " " + inner);
         }
     }
     f.optBool("flipped", a.flipped);
@@ -593,8 +609,10 @@ std::optional<Text> textFromJson(const Json& v, std::string* why) {
     f.reqNum("x", t.x);
     f.reqNum("y", t.y);
     if (const Json* s = f.want("text")) {
-        if (s->is_string()) t.text = s->get<std::string>();
-        else f.fail("text is not a text");
+        if (s->is_string())
+            t.text = s->get<std::string>();
+        else
+            f.fail("text is not a text");
     }
     f.optNum("size", t.size);
     f.optBool("bold", t.bold);
@@ -672,7 +690,8 @@ std::optional<Mol> molFromJson(const Json& v, std::string* why) {
                   }) ||
         !readList(v, "analysisOrder", mol.analysisOrder, ListAnalysisOrder, present, err,
                   [](const Json& item, std::string& e) -> std::optional<int> {
-                      if (item.is_number() && item.get<double>() == std::floor(item.get<double>()) &&
+                      if (item.is_number() &&
+                          item.get<double>() == std::floor(item.get<double>()) &&
                           std::abs(item.get<double>()) < 2e9)
                           return static_cast<int>(item.get<double>());
                       e = "molecule key is not an integer";
@@ -681,8 +700,8 @@ std::optional<Mol> molFromJson(const Json& v, std::string* why) {
         return fail(err);
 
     static const std::set<std::string> known = {
-        "atoms", "bonds", "arrows", "texts", "images", "brackets",
-        "fills", "components3d", "aromCircleRings", "analysisOrder"};
+        "atoms",    "bonds", "arrows",       "texts",           "images",
+        "brackets", "fills", "components3d", "aromCircleRings", "analysisOrder"};
     for (auto it = v.begin(); it != v.end(); ++it)
         if (!known.count(it.key())) mol.extra[it.key()] = it.value();
 
@@ -719,7 +738,9 @@ std::optional<Camera> cameraFromJson(const Json& v, std::string* why) {
     return cam;
 }
 
-std::string molSnapshotText(const Mol& mol) { return toJsonText(molToJson(mol)); }
+std::string molSnapshotText(const Mol& mol) {
+    return toJsonText(molToJson(mol));
+}
 
 std::optional<Mol> molFromSnapshotText(const std::string& text) {
     auto v = parseJsonText(text);

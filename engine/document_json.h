@@ -10,7 +10,8 @@
 namespace bondscape {
 
 // The one message a user sees for a document that cannot be opened.
-inline constexpr const char* kInvalidDocumentMessage = "This is not a valid Bondscape .bsc document.";
+inline constexpr const char* kInvalidDocumentMessage =
+    "This is not a valid Bondscape .bsc document.";
 
 Json atomToJson(const Atom& a);
 Json bondToJson(const Bond& b);

@@ -27,13 +27,27 @@ void writeString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -54,12 +68,24 @@ void newline(std::string& out, int indent, int depth) {
 
 void write(std::string& out, const Json& v, int indent, int depth) {
     switch (v.type()) {
-    case Json::value_t::null: out += "null"; break;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
-    case Json::value_t::number_float: out += formatNumber(v.get<double>()); break;
-    case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); break;
+    case Json::value_t::null:
+        out += "null";
+        break;
+    case Json::value_t::boolean:
+        out += v.get<bool>() ? "true" : "false";
+        break;
+    case Json::value_t::number_integer:
+        out += std::to_string(v.get<std::int64_t>());
+        break;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(v.get<std::uint64_t>());
+        break;
+    case Json::value_t::number_float:
+        out += formatNumber(v.get<double>());
+        break;
+    case Json::value_t::string:
+        writeString(out, v.get_ref<const std::string&>());
+        break;
     case Json::value_t::array: {
         if (v.empty()) {
             out += "[]";
@@ -85,14 +111,17 @@ void write(std::string& out, const Json& v, int indent, int depth) {
         std::vector<std::pair<std::uint32_t, Json::const_iterator>> indexed;
         std::vector<Json::const_iterator> named;
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (auto k = indexKey(it.key())) indexed.emplace_back(*k, it);
-            else named.push_back(it);
+            if (auto k = indexKey(it.key()))
+                indexed.emplace_back(*k, it);
+            else
+                named.push_back(it);
         }
         std::stable_sort(indexed.begin(), indexed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Json::const_iterator> order;
         order.reserve(v.size());
-        for (auto& p : indexed) order.push_back(p.second);
+        for (auto& p : indexed)
+            order.push_back(p.second);
         order.insert(order.end(), named.begin(), named.end());
         out += '{';
         bool first = true;
@@ -109,7 +138,9 @@ void write(std::string& out, const Json& v, int indent, int depth) {
         break;
     }
     case Json::value_t::binary:
-    case Json::value_t::discarded: out += "null"; break;
+    case Json::value_t::discarded:
+        out += "null";
+        break;
     }
 }
 
@@ -131,7 +162,8 @@ std::string formatNumber(double value) {
     std::string digits;
     for (char c : mantissa)
         if (c != '.') digits += c;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     const int k = static_cast<int>(digits.size());
     const int n = exp10 + 1; // value = 0.digits * 10^n
     std::string out = negative ? "-" : "";
@@ -182,12 +214,18 @@ std::uint32_t fnv1aUtf16(std::string_view text) {
     while (i < text.size()) {
         std::uint32_t cp;
         unsigned char c = s[i];
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        int len = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 1;
         if (i + static_cast<std::size_t>(len) > text.size()) len = 1;
-        if (len == 1) cp = c;
+        if (len == 1)
+            cp = c;
         else {
             cp = c & (0xFFu >> (len + 1));
-            for (int j = 1; j < len; ++j) cp = (cp << 6) | (s[i + static_cast<std::size_t>(j)] & 0x3Fu);
+            for (int j = 1; j < len; ++j)
+                cp = (cp << 6) | (s[i + static_cast<std::size_t>(j)] & 0x3Fu);
         }
         i += static_cast<std::size_t>(len);
         if (cp >= 0x10000) {

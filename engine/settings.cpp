@@ -42,8 +42,8 @@ double clampZoomSpeed(double s) {
 
 bool isKnownTool(const std::string& name) {
     static constexpr std::array<std::string_view, 18> tools = {
-        "select", "lasso", "draw",  "atom",   "ring",    "frag", "abbr",    "template", "charge",
-        "lone",   "mol3d", "arrow", "rxn",    "eraser",  "text", "bracket", "fill",     "pan"};
+        "select", "lasso", "draw",  "atom", "ring",   "frag", "abbr",    "template", "charge",
+        "lone",   "mol3d", "arrow", "rxn",  "eraser", "text", "bracket", "fill",     "pan"};
     return std::find(tools.begin(), tools.end(), name) != tools.end();
 }
 

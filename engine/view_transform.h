@@ -6,7 +6,7 @@
 namespace bondscape {
 
 struct ViewTransform {
-    double width = 0;  // surface (or export viewport) size in pixels
+    double width = 0; // surface (or export viewport) size in pixels
     double height = 0;
     Camera cam;
 

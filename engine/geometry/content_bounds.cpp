@@ -13,7 +13,8 @@ class Collector {
 public:
     void add(double x, double y) {
         if (!std::isfinite(x) || !std::isfinite(y)) return;
-        if (!b_) b_ = Bounds{x, y, x, y};
+        if (!b_)
+            b_ = Bounds{x, y, x, y};
         else {
             b_->minX = std::min(b_->minX, x);
             b_->minY = std::min(b_->minY, y);
@@ -54,7 +55,8 @@ std::optional<Bounds> contentBounds(const Mol& mol, const Selection* sel) {
     for (const auto& t : mol.texts)
         if (!sel || sel->texts.count(t.id) || sel->text == t.id) c.add(t.x, t.y);
     for (const auto& im : mol.images)
-        if (!sel || sel->image == im.id) c.addBox(im.x, im.y, im.w / 2, im.h / 2, im.rot.value_or(0));
+        if (!sel || sel->image == im.id)
+            c.addBox(im.x, im.y, im.w / 2, im.h / 2, im.rot.value_or(0));
     for (const auto& br : mol.brackets)
         if (!sel || sel->bracket == br.id)
             c.addBox((br.x0 + br.x1) / 2, (br.y0 + br.y1) / 2, std::abs(br.x1 - br.x0) / 2,

@@ -33,7 +33,8 @@ std::optional<int> hitAtom(const Mol& mol, const ViewTransform& view, Point s, d
 std::optional<int> hitBond(const Mol& mol, const ViewTransform& view, Point s, double radius) {
     std::unordered_map<int, Point> pos;
     pos.reserve(mol.atoms.size() * 2);
-    for (const auto& a : mol.atoms) pos[a.id] = view.toScreen(a.x, a.y);
+    for (const auto& a : mol.atoms)
+        pos[a.id] = view.toScreen(a.x, a.y);
     std::optional<int> best;
     double bestD = radius;
     for (std::size_t i = 0; i < mol.bonds.size(); ++i) {

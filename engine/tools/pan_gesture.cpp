@@ -22,6 +22,8 @@ void PanGesture::release(Engine& engine, const PointerEvent& ev) {
     engine.emitState();
 }
 
-void PanGesture::cancel(Engine& engine) { engine.emitState(); }
+void PanGesture::cancel(Engine& engine) {
+    engine.emitState();
+}
 
 } // namespace bondscape

@@ -8,8 +8,10 @@ namespace bondscape {
 std::optional<Camera> wheelZoom(const ViewTransform& view, const WheelEvent& ev,
                                 const NavigationPrefs& prefs) {
     double delta = ev.delta;
-    if (ev.unit == WheelUnit::Line) delta *= 16;
-    else if (ev.unit == WheelUnit::Page) delta *= std::max(1.0, view.height);
+    if (ev.unit == WheelUnit::Line)
+        delta *= 16;
+    else if (ev.unit == WheelUnit::Page)
+        delta *= std::max(1.0, view.height);
     if (delta == 0 || !std::isfinite(delta)) return std::nullopt;
     bool zoomIn = delta < 0;
     if (prefs.invertZoom) zoomIn = !zoomIn;
