@@ -1,6 +1,7 @@
 #include "engine/geometry/ring_templates.h"
 
 #include "engine/geometry/aromaticity.h"
+#include "engine/geometry/kekule.h"
 #include "engine/geometry/placement.h"
 
 #include <algorithm>
@@ -84,6 +85,20 @@ std::vector<Point> polygonOf(const RingPlan& plan) {
     for (const auto& v : plan.verts)
         poly.push_back({v.x, v.y});
     return poly;
+}
+
+// Inside the polygon and not on its outline: an atom a ring vertex lands on is not covered.
+bool strictlyInside(Point p, const std::vector<Point>& poly) {
+    if (!pointInPoly(p.x, p.y, poly)) return false;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Point& a = poly[i];
+        const Point& b = poly[(i + 1) % poly.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, len2 = ex * ex + ey * ey;
+        const double t =
+            len2 > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / len2, 0.0, 1.0) : 0;
+        if (std::hypot(a.x + ex * t - p.x, a.y + ey * t - p.y) < 1e-6) return false;
+    }
+    return true;
 }
 
 double polygonArea(const std::vector<Point>& poly) {
@@ -330,7 +345,7 @@ std::optional<RingPlan> ringPlanBond(const RingContext& ctx, int bond,
         const auto poly = polygonOf(plan);
         int count = 0;
         for (const auto& a : ctx.mol.atoms)
-            if (!own.count(a.id) && pointInPoly(a.x, a.y, poly)) ++count;
+            if (!own.count(a.id) && strictlyInside({a.x, a.y}, poly)) ++count;
         return count;
     };
     std::vector<int> ownRing{A.id, B.id};
@@ -350,12 +365,14 @@ std::optional<RingPlan> ringPlanBond(const RingContext& ctx, int bond,
 
     const bool dupA = duplicates(planA), dupB = duplicates(planB);
     if (dupA != dupB) return dupA ? planB : planA;
+    // A bond between two rings re-creates a ring either way; counting covered atoms or
+    // filled gaps would then always favour one ring, so the pointer decides first.
+    if (dupA && dupB && pointer)
+        return (pointer->x - M.x) * nA.x + (pointer->y - M.y) * nA.y >= 0 ? planA : planB;
     const int covA = covered(planA), covB = covered(planB);
     if (covA != covB) return covA < covB ? planA : planB;
     const int fillA = gapsFilled(planA), fillB = gapsFilled(planB);
     if (fillA != fillB) return fillA > fillB ? planA : planB;
-    if (dupA && dupB && pointer)
-        return (pointer->x - M.x) * nA.x + (pointer->y - M.y) * nA.y >= 0 ? planA : planB;
     std::optional<Point> ref = localCloudCentroid(ctx, M.x, M.y, {A.id, B.id});
     if (!ref) ref = ringNeighborCentroid(ctx, bond);
     if (ref && (ref->x - M.x) * nA.x + (ref->y - M.y) * nA.y > 0) return planB;
@@ -737,10 +754,22 @@ std::vector<int> materializeRing(Mol& mol, const EditSettings& s, const RingTuni
         applyDefaultBondStyle(bond, s.defBondStyle, false);
         mol.bonds.push_back(std::move(bond));
     }
-    if (plan.overlay && !s.ringArom)
+    if (plan.overlay && !s.ringArom) {
         deAromatizeRing(mol, ids);
-    else
+    } else {
         assignAromatic(mol, s, ids);
+        // A ring closed among atoms that all carry outer doubles alternates anyway; re-pair
+        // at once rather than leave an over-valent atom until the next weld.
+        bool overValent = false;
+        for (int id : ids) {
+            int sum = 0;
+            for (const auto& b : mol.bonds)
+                sum += b.touches(id) ? b.order : 0;
+            const Atom* a = mol.atom(id);
+            overValent = overValent || (a && sum > valenceCapacity(*a));
+        }
+        if (overValent) repairKekule(mol);
+    }
     if (s.aromCircle && s.ringArom && n == 6) addAromCircleRing(mol, ids);
     return ids;
 }
