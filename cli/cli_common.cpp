@@ -2,6 +2,7 @@
 
 #include "engine/document_format.h"
 #include "engine/json_text.h"
+#include "engine/molfile/molfile_reader.h"
 #include "src/file_io.h"
 
 #include <algorithm>
@@ -39,13 +40,44 @@ void printJson(const Json& value) {
     std::fflush(stdout);
 }
 
+void loadStructureInto(Engine& engine, const std::string& text) {
+    CtabRead read = readConnectionTable(text);
+    if (!read.ctab) throw CliError(read.error);
+    // The structure becomes a sheet of its own, at the file's coordinates, in view.
+    SheetSnapshot sheet;
+    sheet.mol = molFromCtab(*read.ctab);
+    if (!engine.importDoc(snapshotToJson(sheet)))
+        throw CliError("The structure could not be opened.");
+    engine.fitDrawing();
+}
+
 void openInto(Engine& engine, const std::string& path) {
     const std::string ext = extensionOf(path);
+    if (ext == ".mol") return loadStructureInto(engine, readTextFile(path));
+    if (ext == ".sdf") {
+        auto records = splitSdfRecords(readTextFile(path));
+        if (records.empty()) throw CliError("Empty structure data");
+        return loadStructureInto(engine, records.front());
+    }
     if (ext != ".bsc") throw CliError("Unsupported file type: " + (ext.empty() ? path : ext));
     OpenedText opened = openDocumentText(readTextFile(path));
     if (!opened.sheet) throw CliError(opened.error);
     // The parsed record goes through importDoc, exactly as the editor opens a file.
     if (!engine.importDoc(snapshotToJson(*opened.sheet))) throw CliError(opened.error);
+}
+
+std::string molfileText(const Engine& engine) {
+    std::string error;
+    std::string text = engine.exportMOL(&error);
+    if (!error.empty()) throw CliError(error);
+    return text;
+}
+
+Json sheetInfo(const Engine& engine) {
+    Json out = Json::object();
+    out["chem"] = engine.getChemistry();
+    out["counts"] = sheetCounts(engine.mol());
+    return out;
 }
 
 Json sheetCounts(const Mol& mol) {

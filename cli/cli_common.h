@@ -20,8 +20,17 @@ std::string readTextFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 void printJson(const Json& value);
 
-// Opens a document of any readable kind into the engine, replacing its sheet.
+// Opens a document of any readable kind into the engine, replacing its sheet: .bsc, .mol or
+// the first record of an .sdf file.
 void openInto(Engine& engine, const std::string& path);
+// Replaces the engine's sheet with the structure of molfile (or SDF record) text.
+void loadStructureInto(Engine& engine, const std::string& text);
+
+// The sheet as molfile text; the writer's reason as a CliError when it cannot be written.
+std::string molfileText(const Engine& engine);
+
+// What `info` prints for one sheet: {"chem": the chemistry summary, "counts": ...}.
+Json sheetInfo(const Engine& engine);
 
 // Counts of the objects on the sheet, as `info` reports them.
 Json sheetCounts(const Mol& mol);

@@ -13,6 +13,10 @@ int runConvert(int argc, char** argv) {
     const std::string ext = extensionOf(out);
     if (ext == ".bsc")
         writeFile(out, engine.exportMolvane());
+    else if (ext == ".mol")
+        writeFile(out, molfileText(engine));
+    else if (ext == ".sdf")
+        writeFile(out, molfileText(engine) + "$$$$\n");
     else
         throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
     return 0;

@@ -17,10 +17,14 @@ int runDemo(int argc, char** argv) {
     const std::string docPath = (dir + "/caffeine.bsc").toStdString();
     writeFile(docPath, engine.exportMolvane());
 
+    const std::string molPath = (dir + "/caffeine.mol").toStdString();
+    writeFile(molPath, molfileText(engine));
+
     Json out = Json::object();
     out["folder"] = dir.toStdString();
-    out["files"] = Json::array({docPath});
+    out["files"] = Json::array({docPath, molPath});
     out["counts"] = sheetCounts(engine.mol());
+    out["chem"] = engine.getChemistry();
     printJson(out);
     return 0;
 }

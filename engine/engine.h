@@ -2,6 +2,7 @@
 // The editor engine of one drawing surface: it owns the sheet document, the selection, the
 // camera, the settings and the undo history, takes plain input events, and emits one state
 // record after every change. Its methods stay thin and delegate to the rooms beside it.
+#include "engine/chemistry/fragments.h"
 #include "engine/clipboard_record.h"
 #include "engine/document.h"
 #include "engine/geometry/placement.h"
@@ -204,6 +205,27 @@ public:
     // Aromatic rings touched by the selection, and how many of them carry a circle.
     std::pair<int, int> selectedAromaticCounts() const;
 
+    // --- Chemistry: elements, fragments, the summary, molfiles ---------------------------
+    // The chemistry summary (also the state record's `chem`), cached per document revision.
+    Json getChemistry() const;
+    Json el() const; // the element table, keyed by symbol
+    // The atom under the screen point when it has a valence issue: {id, el, ignored}; else null.
+    Json valenceWarningAt(double px, double py) const;
+    // Flips the atom's silenced-warning flag (one step) and returns the new value; null when the
+    // atom is missing or has no valence issue.
+    Json toggleValenceWarningIgnored(int id);
+    void addUserFrag(const std::string& label, const Json& data);
+    void deleteUserFrag(const std::string& label);
+    Json getUserFrags() const { return frags_.userJson(); }
+    Json getBuiltinFrags() const;
+    const FragmentRegistry& fragments() const { return frags_; }
+    // Molecule names live beside the sheet and are not undone.
+    void setMolName(const Json& key, const std::string& name);
+    const Json& molNames() const { return molNames_; }
+    bool reorderAnalysisCards(const Json& fromKey, const Json& toKey);
+    // The whole sheet as a V2000 molfile; empty, with `error` set, when it cannot be written.
+    std::string exportMOL(std::string* error = nullptr) const;
+
     // --- Selection -----------------------------------------------------------------------
     bool selectAll();
     void clearSelection();
@@ -297,6 +319,10 @@ private:
     Json renderDbg_;
     Json weldDbg_ = Json::object();
     Json animDbg_;
+
+    FragmentRegistry frags_;
+    mutable std::uint64_t chemRevision_ = ~std::uint64_t{0};
+    mutable Json chemCache_;
 
     mutable RingCache rings_;
     DirectedAngleMemory dirMemory_;

@@ -46,6 +46,7 @@ bool Engine::importDoc(const Json& record) {
     auto sheet = snapshotFromJson(record);
     if (!sheet) return false;
     libraryDefinitions_ = sheet->libraryDefinitions;
+    registerLibraryDefinitions(frags_, libraryDefinitions_);
     replaceSheet(std::move(sheet->mol));
     display_.planes3DOn = sheet->planes3DOn;
     history_.restore(std::move(sheet->history), std::move(sheet->future));

@@ -1,4 +1,5 @@
 // The engine state record, the pull record and the diagnostics record.
+#include "engine/chemistry/elements.h"
 #include "engine/engine.h"
 
 #include <unordered_map>
@@ -57,6 +58,8 @@ Json styleSummary(const Mol& mol, const Selection& sel) {
             Json o = Json::object();
             o["kind"] = "atom";
             o["el"] = a->el;
+            const ElementInfo* info = elementInfo(a->el);
+            o["name"] = info ? std::string(info->name) : a->el;
             o["color"] = opt(a->color);
             o["fontScale"] = a->fontScale.value_or(1);
             o["weight"] = a->weight.value_or(600);
@@ -132,6 +135,7 @@ Json Engine::buildState() const {
     s["eraseBrushR"] = e.eraseBrushR;
     s["fragMode"] = opt(e.fragMode);
     s["fragPalette"] = e.fragPalette;
+    s["userFragCount"] = frags_.userCount();
     s["pickMode"] = pickMode_;
     s["lassoMode"] = e.lassoMode;
     s["bondOrder"] = e.bondOrder;
@@ -155,6 +159,7 @@ Json Engine::buildState() const {
     s["gridOn"] = display_.gridOn;
     s["zoom"] = cam_.zoom;
     s["isEmpty"] = mol_.empty();
+    s["chem"] = getChemistry();
     s["sel"] = styleSummary(mol_, sel_);
     s["defBondStyle"] = e.defBondStyle;
     s["defAtomStyle"] = e.defAtomStyle;

@@ -212,6 +212,44 @@ const std::map<std::string, Op>& table() {
              e.setAnimDbg(str(arg(a, 0)), arg(a, 1));
              return nullptr;
          }},
+        // Chemistry
+        {"getChemistry", noArgs([](Engine& e) { return e.getChemistry(); })},
+        {"el", noArgs([](Engine& e) { return e.el(); })},
+        {"valenceWarningAt",
+         [](Engine& e, const Json& a) -> Json {
+             return e.valenceWarningAt(num(arg(a, 0), 0), num(arg(a, 1), 0));
+         }},
+        {"toggleValenceWarningIgnored",
+         oneArg([](Engine& e, const Json& v) -> Json {
+             return v.is_number() ? e.toggleValenceWarningIgnored(static_cast<int>(v.get<double>()))
+                                  : Json(nullptr);
+         })},
+        {"addUserFrag",
+         [](Engine& e, const Json& a) -> Json {
+             e.addUserFrag(str(arg(a, 0)), arg(a, 1));
+             return nullptr;
+         }},
+        {"deleteUserFrag", oneArg([](Engine& e, const Json& v) { e.deleteUserFrag(str(v)); })},
+        {"getUserFrags", noArgs([](Engine& e) { return e.getUserFrags(); })},
+        {"getBuiltinFrags", noArgs([](Engine& e) { return e.getBuiltinFrags(); })},
+        {"setMolName",
+         [](Engine& e, const Json& a) -> Json {
+             e.setMolName(arg(a, 0), str(arg(a, 1)));
+             return nullptr;
+         }},
+        {"reorderAnalysisCards",
+         [](Engine& e, const Json& a) -> Json {
+             return e.reorderAnalysisCards(arg(a, 0), arg(a, 1));
+         }},
+        {"exportMOL",
+         noArgs([](Engine& e) -> Json {
+             std::string error;
+             std::string text = e.exportMOL(&error);
+             if (error.empty()) return text;
+             Json o = Json::object();
+             o["error"] = error;
+             return o;
+         })},
         // Selection
         {"selectAll", noArgs([](Engine& e) { return e.selectAll(); })},
         {"clearSelection", noArgs([](Engine& e) { e.clearSelection(); })},

@@ -1,5 +1,7 @@
 #include "engine/chemistry/fragments.h"
 
+#include "engine/chemistry/elements.h"
+
 #include <cmath>
 #include <vector>
 
@@ -115,9 +117,11 @@ bool FragmentRegistry::isPlaceholder(std::string_view label) const {
     return it != user_.end() && it->second.generic;
 }
 
-void FragmentRegistry::setUser(const std::string& label, const Json& data) {
+bool FragmentRegistry::setUser(const std::string& label, const Json& data) {
+    if (label.empty() || elementInfo(label)) return false;
     user_[label] = normaliseFragment(label, data);
     ++version_;
+    return true;
 }
 
 bool FragmentRegistry::removeUser(std::string_view label) {
@@ -131,6 +135,28 @@ bool FragmentRegistry::removeUser(std::string_view label) {
 void FragmentRegistry::clearUser() {
     user_.clear();
     ++version_;
+}
+
+void registerLibraryDefinitions(FragmentRegistry& frags, const Json& definitions) {
+    if (!definitions.is_array()) return;
+    for (const auto& d : definitions) {
+        if (!d.is_object()) continue;
+        auto label = d.find("label");
+        if (label == d.end() || !label->is_string()) continue;
+        Json data = Json::object();
+        data["label"] = *label;
+        auto formula = d.find("formula");
+        data["formula"] = formula != d.end() ? *formula : Json::object();
+        if (auto mw = d.find("mw"); mw != d.end()) data["mw"] = *mw;
+        auto generic = d.find("generic");
+        data["generic"] = generic != d.end() && generic->is_boolean()  ? generic->get<bool>()
+                          : generic != d.end() && generic->is_number() ? generic->get<double>() != 0
+                          : generic != d.end() && generic->is_string()
+                              ? !generic->get<std::string>().empty()
+                              : false;
+        if (auto s = d.find("structure"); s != d.end()) data["structure"] = *s;
+        frags.setUser(label->get<std::string>(), data);
+    }
 }
 
 Json FragmentRegistry::userJson() const {

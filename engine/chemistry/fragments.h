@@ -44,8 +44,9 @@ public:
     // A generic user fragment (placeholder).
     bool isPlaceholder(std::string_view label) const;
 
-    // Stores normalised data under the label, replacing what was there.
-    void setUser(const std::string& label, const Json& data);
+    // Stores normalised data under the label, replacing what was there. Empty labels and
+    // element symbols are refused (false): an element must never turn into a group.
+    bool setUser(const std::string& label, const Json& data);
     bool removeUser(std::string_view label);
     void clearUser();
     const std::map<std::string, FragmentData, std::less<>>& user() const { return user_; }
@@ -59,5 +60,9 @@ private:
     std::map<std::string, FragmentData, std::less<>> user_;
     std::uint64_t version_ = 0;
 };
+
+// Registers the definitions that came with a document: every entry with a `label`, with its
+// `formula` (empty when absent), `mw`, `generic` (as a boolean) and `structure`.
+void registerLibraryDefinitions(FragmentRegistry& frags, const Json& definitions);
 
 } // namespace bondscape
