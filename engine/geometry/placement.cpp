@@ -338,9 +338,8 @@ double snapChainAngle(const EditSettings& s, double theta) {
 // --- Document changes ------------------------------------------------------------------
 
 Atom newChainAtom(const EditSettings& s, int id, double x, double y) {
-    Atom a;
+    Atom a; // a carbon by default
     a.id = id;
-    a.el = "C";
     a.x = x;
     a.y = y;
     a.q = 0;

@@ -223,6 +223,43 @@ TEST(RingTemplates, AnchorsFollowWhatIsUnderThePointer) {
     EXPECT_EQ(ringAnchor(lone.ring(), p.x, p.y).type, RingAnchor::Type::Free);
 }
 
+TEST(RingTemplates, TuningModesChangeTheAnchorRules) {
+    // Snap zones around a lone atom, pointer 1.5 above or below it.
+    struct Case {
+        const char* mode;
+        double y;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {"ring-apothem", 1.5, true},    {"ring-apothem", -1.5, true}, {"radial", 1.5, false},
+        {"ring-proj", 1.5, true},       {"ring-proj", -1.5, false},   {"ring-proj-add", 1.5, true},
+        {"ring-proj-add", -1.5, false}, {"ring-vertex", -1.5, true},  {"ring-vertex", 1.5, false}};
+    for (const auto& c : cases) {
+        GeoSheet g;
+        g.addAtom(0, 0);
+        g.t.anchorZoneMode = c.mode;
+        Point p = g.screen(0, c.y);
+        EXPECT_EQ(ringAnchor(g.ring(), p.x, p.y).type == RingAnchor::Type::Atom, c.snaps)
+            << c.mode << " " << c.y;
+    }
+
+    // Edge choice by distance: the nearest edge midpoint, dropped in the open face.
+    GeoSheet g;
+    auto hex = g.freeRing(0, 0);
+    g.t.sideAtMethod = "dist";
+    EXPECT_EQ(ringSideAt(g.ring(), hex[0], 0.25, 0.1), g.mol.bondIndex(hex[0], hex[1]));
+    EXPECT_FALSE(ringSideAt(g.ring(), hex[0], -0.05, -0.25));
+
+    // Growth direction: the widest gap, or away from the nearby cloud.
+    GeoSheet c;
+    int a = c.addAtom(0, 0);
+    c.addBond(a, c.addAtom(1, 0));
+    c.addAtom(0, -1);
+    EXPECT_NEAR(angDiff(ringIdealAngle(c.ring(), a), kPi), 0, 1e-9);
+    c.t.idealAngleMethod = "centroid";
+    EXPECT_NEAR(angDiff(ringIdealAngle(c.ring(), a), 0.75 * kPi), 0, 1e-9);
+}
+
 TEST(RingTemplates, RotationAlignsOntoNearbyAtomsOrSnapsToTheBondGrid) {
     GeoSheet g;
     int pivot = g.addAtom(0, 0);
