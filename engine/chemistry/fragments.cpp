@@ -3,6 +3,7 @@
 #include "engine/chemistry/elements.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace bondscape {
@@ -62,9 +63,13 @@ std::span<const FragmentData> builtinFragments() {
 }
 
 const FragmentData* builtinFragment(std::string_view label) {
-    for (const auto& f : builtins())
-        if (f.label == label) return &f;
-    return nullptr;
+    static const std::unordered_map<std::string_view, const FragmentData*> index = [] {
+        std::unordered_map<std::string_view, const FragmentData*> m;
+        for (const auto& f : builtins()) m.emplace(f.label, &f);
+        return m;
+    }();
+    auto it = index.find(label);
+    return it == index.end() ? nullptr : it->second;
 }
 
 FragmentData normaliseFragment(const std::string& label, const Json& data) {

@@ -104,7 +104,8 @@ std::optional<Parsed> parse(std::string_view s) {
                 while (j < s.size() && isDigit(s[j]))
                     ++j;
                 if (j == i + 1) return std::nullopt;
-                label = "$" + std::string(s.substr(i + 1, j - i - 1));
+                label = "$";
+                label += s.substr(i + 1, j - i - 1);
                 i = j;
             }
             auto it = open.find(label);
