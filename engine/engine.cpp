@@ -93,6 +93,11 @@ void Engine::changed() {
     emitState();
 }
 
+void Engine::viewChanged() {
+    render();
+    emitState();
+}
+
 void Engine::raise(std::string_view name, const Json& detail) {
     if (!notify_) return;
     try {

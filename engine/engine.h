@@ -275,6 +275,9 @@ public:
     // derived data (adjacency, rings, chemistry) keyed on it are rebuilt when next asked for.
     void changed();
     std::uint64_t revision() const { return revision_; }
+    // Redraws and emits after a change of the view or of a setting that leaves the document,
+    // the selection and what is drawn for them alone: derived data stays cached.
+    void viewChanged();
     void emitState();
     void raise(std::string_view name, const Json& detail);
     void bugEvent(const std::string& type, const Json& data);

@@ -78,7 +78,7 @@ void Engine::wheel(const WheelEvent& ev) {
     auto cam = wheelZoom(view(), ev, nav_);
     if (!cam) return;
     cam_ = *cam;
-    changed();
+    viewChanged();
 }
 
 void Engine::key(const KeyEvent& ev) {

@@ -61,13 +61,13 @@ void Engine::setElement(const std::string& symbol) {
 void Engine::setLassoMode(const std::string& mode) {
     edit_.lassoMode = mode == "box" || mode == "select" ? mode : std::string("free");
     if (edit_.tool != "select" && edit_.tool != "mol3d") setTool("select");
-    else changed();
+    else viewChanged();
 }
 
 void Engine::setPickMode(bool on) {
     pickMode_ = on;
     updateCursor();
-    changed();
+    viewChanged();
 }
 
 bool Engine::setBondOrder(int n) {
@@ -113,35 +113,35 @@ void Engine::setDraw3DStep(const Json& n) {
 void Engine::setBondLength(double n) {
     if (!std::isfinite(n) || n <= 0) return;
     edit_.bondLen = n;
-    changed();
+    viewChanged();
 }
 
 void Engine::setRingBondLength(double n) {
     if (!std::isfinite(n) || n <= 0) return;
     edit_.ringBondLen = n;
-    changed();
+    viewChanged();
 }
 
 void Engine::setSnap(bool on) {
     edit_.snapOn = on;
-    changed();
+    viewChanged();
 }
 
 void Engine::setSnapGeometry(const std::string& mode) {
     edit_.snapGeometry = mode == "90" ? "90" : "120";
     edit_.snapOn = true;
     dirMemory_.clear();
-    changed();
+    viewChanged();
 }
 
 void Engine::setSnapAngle(double deg) {
     edit_.snapAngle = limits::clampSnapAngle(deg);
-    changed();
+    viewChanged();
 }
 
 void Engine::setWeld(bool on) {
     edit_.weldOn = on;
-    changed();
+    viewChanged();
 }
 
 void Engine::setChainMode(bool on) {
@@ -151,12 +151,12 @@ void Engine::setChainMode(bool on) {
         chainPress_.reset();
         chainGhost_.clear();
     }
-    changed();
+    viewChanged();
 }
 
 void Engine::setChainLen(double n) {
     edit_.chainLen = limits::clampChainLen(n);
-    changed();
+    viewChanged();
 }
 
 void Engine::setRingSize(int n) {
@@ -166,7 +166,7 @@ void Engine::setRingSize(int n) {
 
 void Engine::setAromatic(bool on) {
     edit_.ringArom = on;
-    changed();
+    viewChanged();
 }
 
 void Engine::setChargeMode(const std::string& mode) {
@@ -178,18 +178,18 @@ void Engine::setChargeMode(const std::string& mode) {
 
 void Engine::setEraseMode(const std::string& mode) {
     edit_.eraseMode = mode == "brush" || mode == "lasso" ? mode : std::string("point");
-    if (edit_.tool == "eraser") changed();
+    if (edit_.tool == "eraser") viewChanged();
     else setTool("eraser");
 }
 
 void Engine::setEraseWhole(bool on) {
     edit_.eraseWhole = on;
-    changed();
+    viewChanged();
 }
 
 void Engine::setEraseBrushR(const Json& r) {
     edit_.eraseBrushR = limits::clampEraseBrushR(r);
-    changed();
+    viewChanged();
 }
 
 void Engine::setArrowType(const std::string& type) {
@@ -201,7 +201,7 @@ void Engine::setArrowType(const std::string& type) {
 void Engine::setArrowColor(const std::string& color) {
     if (color.empty()) edit_.arrowColor.reset();
     else edit_.arrowColor = color;
-    changed();
+    viewChanged();
 }
 
 Json Engine::getArrowColor() const {
@@ -210,17 +210,17 @@ Json Engine::getArrowColor() const {
 
 void Engine::setDefaultCurveKind(const std::string& kind) {
     edit_.defCurveKind = kind == "tangent" || kind == "radians" ? kind : std::string("bow");
-    changed();
+    viewChanged();
 }
 
 void Engine::setBracketLabel(const std::string& label) {
     edit_.bracketLabel = label.empty() ? "n" : label;
-    changed();
+    viewChanged();
 }
 
 void Engine::setFillColor(const std::string& color) {
     edit_.fillColor = color.empty() ? "#ffd66b" : color;
-    changed();
+    viewChanged();
 }
 
 void Engine::setCPKMode(const std::string& mode) {

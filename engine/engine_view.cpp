@@ -11,36 +11,36 @@ void Engine::setCamera(const Camera& cam) {
 
 void Engine::zoomIn() {
     cam_.zoom = std::min(limits::kMaxZoom, cam_.zoom * 1.15);
-    changed();
+    viewChanged();
 }
 
 void Engine::zoomOut() {
     cam_.zoom = std::max(limits::kMinZoom, cam_.zoom / 1.15);
-    changed();
+    viewChanged();
 }
 
 void Engine::setZoom(double z) {
     cam_.zoom = limits::clampZoom(z);
-    changed();
+    viewChanged();
 }
 
 void Engine::resetView() {
     cam_ = Camera{};
-    changed();
+    viewChanged();
 }
 
 void Engine::panBy(double dx, double dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     cam_.cx += dx / cam_.zoom;
     cam_.cy += dy / cam_.zoom;
-    changed();
+    viewChanged();
 }
 
 bool Engine::fitTo(bool selectedOnly) {
     auto b = contentBounds(mol_, selectedOnly ? &sel_ : nullptr);
     if (!b) return false;
     cam_ = fitCamera(*b, width_, height_);
-    changed();
+    viewChanged();
     return true;
 }
 
@@ -51,7 +51,7 @@ void Engine::toggleGrid() { setGrid(!display_.gridOn); }
 
 void Engine::setGrid(bool on) {
     display_.gridOn = on;
-    changed();
+    viewChanged();
 }
 
 Json Engine::getCamera() const {
