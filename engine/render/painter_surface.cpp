@@ -26,11 +26,11 @@ PainterSurface::PainterSurface(QPainter& painter, double width, double height)
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
-QFont PainterSurface::toQFont(const FontSpec& spec) {
-    QFont f(QString::fromStdString(spec.family));
+QFont PainterSurface::toQFont(const FontSpec& fontSpec) {
+    QFont f(QString::fromStdString(fontSpec.family));
     f.setPixelSize(kLayoutPixelSize);
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
-    f.setItalic(spec.italic);
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(fontSpec.weight, 1, 1000)));
+    f.setItalic(fontSpec.italic);
     return f;
 }
 

@@ -62,7 +62,7 @@ public:
     void drawImage(const QImage& image, double x, double y, double w, double h) override;
 
     // The Qt font a FontSpec stands for (shared with text measurement elsewhere).
-    static QFont toQFont(const FontSpec& spec);
+    static QFont toQFont(const FontSpec& fontSpec);
 
 private:
     struct State {

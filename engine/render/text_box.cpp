@@ -9,12 +9,12 @@
 namespace bondscape {
 
 TextBoxSize measureTextBox(const Text& text, double displayScale) {
-    FontSpec spec;
-    if (text.font && *text.font) spec.family = **text.font;
-    spec.pixelSize = 100;
-    spec.weight = text.bold.value_or(false) ? 700 : 400;
-    spec.italic = text.italic.value_or(false);
-    QFontMetricsF fm(PainterSurface::toQFont(spec));
+    FontSpec fontSpec;
+    if (text.font && *text.font) fontSpec.family = **text.font;
+    fontSpec.pixelSize = 100;
+    fontSpec.weight = text.bold.value_or(false) ? 700 : 400;
+    fontSpec.italic = text.italic.value_or(false);
+    QFontMetricsF fm(PainterSurface::toQFont(fontSpec));
     const double fs = text.size.value_or(18) * displayScale;
     const double k = fs / 100;
     double widest = 0;
