@@ -49,7 +49,8 @@ double Engine::devicePixelRatio() const {
 }
 
 void Engine::paint(Surface& surface) {
-    drawFrame(surface, frameInput(surface.width(), surface.height()));
+    ViewTransform v{surface.width(), surface.height(), cam_};
+    drawFrame(surface, FrameInput{mol_, theme_, v, display_.gridOn});
 }
 
 ViewTransform Engine::view() const { return ViewTransform{width_, height_, cam_}; }
@@ -174,7 +175,6 @@ void Engine::clearTransient() {
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
     chainGhost_.clear();
-    provisionalVertex_.reset();
 }
 
 // --- Tuning records ----------------------------------------------------------------------
