@@ -49,8 +49,7 @@ double Engine::devicePixelRatio() const {
 }
 
 void Engine::paint(Surface& surface) {
-    ViewTransform v{surface.width(), surface.height(), cam_};
-    drawFrame(surface, FrameInput{mol_, theme_, v, display_.gridOn});
+    drawFrame(surface, frameInput(surface.width(), surface.height()));
 }
 
 ViewTransform Engine::view() const { return ViewTransform{width_, height_, cam_}; }
@@ -175,6 +174,7 @@ void Engine::clearTransient() {
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
     chainGhost_.clear();
+    provisionalVertex_.reset();
 }
 
 // --- Tuning records ----------------------------------------------------------------------

@@ -10,6 +10,9 @@
 #include "engine/geometry/ring_templates.h"
 #include "engine/history.h"
 #include "engine/json.h"
+#include "engine/render/frame.h"
+#include "engine/render/render_style.h"
+#include "engine/render/scene_data.h"
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 #include "engine/settings.h"
@@ -226,6 +229,34 @@ public:
     // The whole sheet as a V2000 molfile; empty, with `error` set, when it cannot be written.
     std::string exportMOL(std::string* error = nullptr) const;
 
+    // --- Rendering and export ------------------------------------------------------------
+    // The SVG picture of the sheet, or of the selection; on white unless transparent.
+    std::string exportSVG(bool selectionOnly = false, bool transparent = false) const;
+    // The PNG picture as a data URL: that SVG rasterised at `scale`, on --mol-bg-solid unless
+    // transparent. None when the picture cannot be produced.
+    std::optional<std::string> exportPNG(double scale = 2, bool selectionOnly = false,
+                                         bool transparent = false) const;
+    // The selection as a transparent PNG data URL (scale 2 when none is given).
+    std::optional<std::string> exportSelectionPNG(double scale = 2) const;
+    // A thumbnail of template data ({atoms, bonds, brackets}); 100 x 70 and empty without atoms.
+    std::string renderTemplateSVG(const Json& data) const;
+    // What the drawing reads from the display switches and the render tuning record.
+    RenderOptions renderOptions() const;
+    // For the tools and arrows: marks under a screen point (the first atom in document order),
+    // mark positions in model units, and the label trim of an atom in model units.
+    std::optional<int> chargeOrbitHit(double px, double py) const;
+    std::optional<int> radicalOrbitHit(double px, double py) const;
+    std::optional<int> deltaOrbitHit(double px, double py) const;
+    std::optional<LonePairRef> lpOrbitHit(double px, double py) const;
+    std::optional<Point> chargePosModel(int atomId) const;
+    std::optional<Point> lpPosModel(int atomId, int cluster) const;
+    double bondTrimModel(int atomId) const;
+    // Effective orbit radii (pixels at display scale 1) of an atom's charge and radical.
+    std::optional<double> chargeOrbitSpacing(int atomId) const;
+    std::optional<double> radicalOrbitSpacing(int atomId) const;
+    // The atom drawn as a bare skeletal vertex while its first bond is being drawn.
+    void setProvisionalVertex(std::optional<int> atomId);
+
     // --- Selection -----------------------------------------------------------------------
     bool selectAll();
     void clearSelection();
@@ -290,6 +321,8 @@ private:
     Json buildState() const;
     void deliver(const StateCallback& cb) const;
     bool fitTo(bool selectedOnly);
+    FrameInput frameInput(double width, double height) const;
+    void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g);
 
     SurfaceHost& host_;
@@ -328,6 +361,9 @@ private:
     mutable Json chemCache_;
 
     mutable RingCache rings_;
+    mutable SceneData scene_; // drawing facts of the current revision
+    mutable BackdropCache backdrop_;
+    std::optional<int> provisionalVertex_;
     DirectedAngleMemory dirMemory_;
     RingAutoState ringAuto_;
     std::optional<ChainPress> chainPress_;

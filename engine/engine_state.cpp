@@ -177,10 +177,11 @@ Json Engine::buildState() const {
     }
     const Atom* chargeAtom = sel_.charge ? mol_.atom(*sel_.charge) : nullptr;
     s["selCharge"] =
-        chargeAtom ? markJson(*chargeAtom, chargeAtom->qScale, chargeAtom->qSpacing) : Json(nullptr);
+        chargeAtom ? markJson(*chargeAtom, chargeAtom->qScale, chargeOrbitSpacing(chargeAtom->id))
+                   : Json(nullptr);
     const Atom* radAtom = sel_.radical ? mol_.atom(*sel_.radical) : nullptr;
     s["selRadical"] =
-        radAtom ? markJson(*radAtom, radAtom->radScale, radAtom->radSpacing) : Json(nullptr);
+        radAtom ? markJson(*radAtom, radAtom->radScale, radicalOrbitSpacing(radAtom->id)) : Json(nullptr);
     s["selArrow"] = opt(sel_.arrow);
     s["selArrowCount"] = sel_.arrows.size();
     s["chainMode"] = e.chainMode;

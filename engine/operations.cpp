@@ -73,6 +73,23 @@ const std::map<std::string, Op>& table() {
              return nullptr;
          }},
         {"loadCaffeine", noArgs([](Engine& e) { e.loadCaffeine(); })},
+        // Pictures
+        {"exportSVG",
+         [](Engine& e, const Json& a) -> Json {
+             return e.exportSVG(flag(arg(a, 0)), flag(arg(a, 1)));
+         }},
+        {"exportPNG",
+         [](Engine& e, const Json& a) -> Json {
+             auto png = e.exportPNG(num(arg(a, 0), 2), flag(arg(a, 1)), flag(arg(a, 2)));
+             return png ? Json(*png) : Json(nullptr);
+         }},
+        {"exportSelectionPNG",
+         [](Engine& e, const Json& a) -> Json {
+             auto png = e.exportSelectionPNG(num(arg(a, 0), 2));
+             return png ? Json(*png) : Json(nullptr);
+         }},
+        {"renderTemplateSVG",
+         oneArg([](Engine& e, const Json& v) { return e.renderTemplateSVG(v); })},
         // History
         {"setHistoryLimit", oneArg([](Engine& e, const Json& v) { e.setHistoryLimit(v); })},
         {"undo", noArgs([](Engine& e) { return e.undo(); })},

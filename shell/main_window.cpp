@@ -24,8 +24,7 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
     // The light application theme with its warm canvas tone.
-    canvas_->engine().theme().setAppValue("--sheet", "#fbf9f4");
-    canvas_->engine().theme().setAppValue("--paper", "#f5f2ec");
+    canvas_->engine().theme().applyAppTheme(AppAppearance::Light, CanvasTone::Warm);
     column->addWidget(caption_);
     column->addWidget(canvas_, 1);
     setCentralWidget(central);

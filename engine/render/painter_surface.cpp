@@ -1,7 +1,11 @@
 #include "engine/render/painter_surface.h"
 
+#include "engine/render/text_metrics.h"
+
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -11,11 +15,9 @@
 namespace bondscape {
 namespace {
 
-// Fonts are laid out at this pixel size and scaled to the wanted one, because Qt takes whole
-// pixel sizes only.
-constexpr int kLayoutPixelSize = 100;
-
-double deg(double rad) { return rad * 180 / std::numbers::pi; }
+double deg(double rad) {
+    return rad * 180 / std::numbers::pi;
+}
 
 } // namespace
 
@@ -26,12 +28,14 @@ PainterSurface::PainterSurface(QPainter& painter, double width, double height)
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
+double PainterSurface::pixelRatio() const {
+    const QPaintDevice* device = painter_.device();
+    const double r = device ? device->devicePixelRatioF() : 1;
+    return r > 0 ? r : 1;
+}
+
 QFont PainterSurface::toQFont(const FontSpec& fontSpec) {
-    QFont f(QString::fromStdString(fontSpec.family));
-    f.setPixelSize(kLayoutPixelSize);
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(fontSpec.weight, 1, 1000)));
-    f.setItalic(fontSpec.italic);
-    return f;
+    return layoutFont(fontSpec);
 }
 
 QColor PainterSurface::qcolor(const Rgba& c) const {
@@ -52,29 +56,50 @@ void PainterSurface::restore() {
     painter_.restore();
 }
 
-void PainterSurface::translate(double dx, double dy) { painter_.translate(dx, dy); }
-void PainterSurface::scale(double sx, double sy) { painter_.scale(sx, sy); }
-void PainterSurface::rotate(double radians) { painter_.rotate(deg(radians)); }
+void PainterSurface::translate(double dx, double dy) {
+    painter_.translate(dx, dy);
+}
+void PainterSurface::scale(double sx, double sy) {
+    painter_.scale(sx, sy);
+}
+void PainterSurface::rotate(double radians) {
+    painter_.rotate(deg(radians));
+}
 
-void PainterSurface::beginPath() { path_ = QPainterPath(); }
-void PainterSurface::moveTo(double x, double y) { path_.moveTo(x, y); }
+void PainterSurface::beginPath() {
+    path_.clear(); // keeps the storage for the next path
+    path_.setFillRule(Qt::WindingFill);
+    soleCircle_.reset();
+    pathOps_ = 0;
+}
+void PainterSurface::moveTo(double x, double y) {
+    touch();
+    path_.moveTo(x, y);
+}
 void PainterSurface::lineTo(double x, double y) {
-    if (path_.elementCount() == 0) path_.moveTo(x, y);
-    else path_.lineTo(x, y);
+    touch();
+    if (path_.elementCount() == 0)
+        path_.moveTo(x, y);
+    else
+        path_.lineTo(x, y);
 }
 void PainterSurface::quadraticCurveTo(double cx, double cy, double x, double y) {
+    touch();
     if (path_.elementCount() == 0) path_.moveTo(cx, cy);
     path_.quadTo(cx, cy, x, y);
 }
 void PainterSurface::bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x,
                                    double y) {
+    touch();
     if (path_.elementCount() == 0) path_.moveTo(c1x, c1y);
     path_.cubicTo(c1x, c1y, c2x, c2y, x, y);
 }
 
 void PainterSurface::arc(double cx, double cy, double r, double start, double end,
                          bool counterClockwise) {
-    if (r < 0 || !std::isfinite(r)) return;
+    if (r < 0 || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(start) || !std::isfinite(end))
+        return;
     const double tau = 2 * std::numbers::pi;
     double sweep;
     if (!counterClockwise) {
@@ -83,14 +108,22 @@ void PainterSurface::arc(double cx, double cy, double r, double start, double en
         sweep = start - end >= tau ? -tau : -std::fmod(std::fmod(start - end, tau) + tau, tau);
     }
     QPointF first(cx + r * std::cos(start), cy + r * std::sin(start));
+    // A lone full circle (optionally after a move to its start) can be filled as an ellipse.
+    const bool fresh = pathOps_ == 0 || (pathOps_ == 1 && path_.elementCount() == 1 &&
+                                         QLineF(path_.currentPosition(), first).length() < 1e-6);
+    touch();
     // Like a canvas: joined to the current point by a straight line.
-    if (path_.elementCount() == 0) path_.moveTo(first);
-    else path_.lineTo(first);
+    if (path_.elementCount() == 0)
+        path_.moveTo(first);
+    else
+        path_.lineTo(first);
     // Qt counts angles counter-clockwise on screen; the canvas clockwise (y down).
     path_.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -deg(start), -deg(sweep));
+    if (fresh && std::abs(sweep) >= tau - 1e-9) soleCircle_ = QRectF(cx - r, cy - r, 2 * r, 2 * r);
 }
 
 void PainterSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
+    touch();
     if (path_.elementCount() == 0) {
         path_.moveTo(x1, y1);
         return;
@@ -120,21 +153,25 @@ void PainterSurface::arcTo(double x1, double y1, double x2, double y2, double r)
 }
 
 void PainterSurface::rect(double x, double y, double w, double h) {
+    touch();
     path_.addRect(QRectF(x, y, w, h));
     path_.moveTo(x, y);
 }
 
 void PainterSurface::roundRect(double x, double y, double w, double h, double r) {
+    touch();
     r = std::max(0.0, std::min({r, std::abs(w) / 2, std::abs(h) / 2}));
     path_.addRoundedRect(QRectF(x, y, w, h).normalized(), r, r);
     path_.moveTo(x, y);
 }
 
-void PainterSurface::closePath() { path_.closeSubpath(); }
+void PainterSurface::closePath() {
+    path_.closeSubpath();
+}
 
 void PainterSurface::paintShadow(const QPainterPath& path, bool filled) {
-    if (state_.shadowColor.a <= 0 || (state_.shadowBlur <= 0 && state_.shadowX == 0 &&
-                                      state_.shadowY == 0))
+    if (state_.shadowColor.a <= 0 ||
+        (state_.shadowBlur <= 0 && state_.shadowX == 0 && state_.shadowY == 0))
         return;
     painter_.save();
     painter_.translate(state_.shadowX, state_.shadowY);
@@ -165,19 +202,26 @@ void PainterSurface::stroke() {
     if (!state_.dash.empty()) {
         // QPen counts dashes in pen widths; ours are pixels.
         QList<qreal> pattern;
-        for (double d : state_.dash) pattern.append(std::max(1e-3, d / state_.lineWidth));
+        for (double d : state_.dash)
+            pattern.append(std::max(1e-3, d / state_.lineWidth));
         if (pattern.size() % 2) pattern.append(pattern); // a canvas repeats odd patterns
         pen.setDashPattern(pattern);
     }
     paintShadow(path_, false);
-    painter_.strokePath(path_, pen);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path_);
 }
 
 void PainterSurface::fill() {
-    QPainterPath p = path_;
-    p.setFillRule(Qt::WindingFill);
-    paintShadow(p, true);
-    painter_.fillPath(p, qcolor(state_.fill));
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(qcolor(state_.fill));
+    if (soleCircle_ && state_.shadowColor.a <= 0) {
+        painter_.drawEllipse(*soleCircle_);
+        return;
+    }
+    paintShadow(path_, true);
+    painter_.drawPath(path_);
 }
 
 void PainterSurface::clipEvenOdd() {
@@ -190,7 +234,16 @@ void PainterSurface::fillRect(double x, double y, double w, double h) {
     painter_.fillRect(QRectF(x, y, w, h), qcolor(state_.fill));
 }
 
-void PainterSurface::setGlobalAlpha(double a) { state_.alpha = std::clamp(a, 0.0, 1.0); }
+void PainterSurface::clearRect(double x, double y, double w, double h) {
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter_.fillRect(QRectF(x, y, w, h), Qt::transparent);
+    painter_.restore();
+}
+
+void PainterSurface::setGlobalAlpha(double a) {
+    state_.alpha = std::clamp(a, 0.0, 1.0);
+}
 
 void PainterSurface::setShadow(const Rgba& color, double blur, double offsetX, double offsetY) {
     state_.shadowColor = color;
@@ -200,35 +253,41 @@ void PainterSurface::setShadow(const Rgba& color, double blur, double offsetX, d
 }
 
 void PainterSurface::fillText(const std::string& text, double x, double y) {
-    if (text.empty() || state_.font.pixelSize <= 0) return;
-    QFont f = toQFont(state_.font);
-    QFontMetricsF fm(f);
-    QString s = QString::fromStdString(text);
-    double k = state_.font.pixelSize / kLayoutPixelSize;
-    double w = fm.horizontalAdvance(s);
-    double dx = state_.align == TextAlign::Center  ? -w / 2
-                : state_.align == TextAlign::Right ? -w
-                                                   : 0;
+    if (text.empty() || !(state_.font.pixelSize > 0) || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    const LayoutMetrics fm = layoutMetrics(state_.font);
+    const double k = state_.font.pixelSize / kLayoutPixelSize;
+    const double w = textAdvance(state_.font, text) / k;
+    const double dx = state_.align == TextAlign::Center  ? -w / 2
+                      : state_.align == TextAlign::Right ? -w
+                                                         : 0;
     double dy = 0;
     switch (state_.baseline) {
-    case TextBaseline::Alphabetic: break;
-    case TextBaseline::Middle: dy = (fm.ascent() - fm.descent()) / 2; break;
-    case TextBaseline::Top: dy = fm.ascent(); break;
-    case TextBaseline::Bottom: dy = -fm.descent(); break;
+    case TextBaseline::Alphabetic:
+        break;
+    case TextBaseline::Middle:
+        dy = (fm.ascent - fm.descent) / 2;
+        break;
+    case TextBaseline::Top:
+        dy = fm.ascent;
+        break;
+    case TextBaseline::Bottom:
+        dy = -fm.descent;
+        break;
     }
-    painter_.save();
+    // Laid out once at the layout size and drawn scaled: labels repeat, and Qt takes whole
+    // pixel sizes only. A static text is placed by its top-left corner.
+    const QTransform saved = painter_.transform();
     painter_.translate(x, y);
     painter_.scale(k, k);
-    painter_.setFont(f);
+    painter_.setFont(toQFont(state_.font));
     painter_.setPen(qcolor(state_.fill));
-    painter_.drawText(QPointF(dx, dy), s);
-    painter_.restore();
+    painter_.drawStaticText(QPointF(dx, dy - fm.ascent), layoutText(state_.font, text));
+    painter_.setTransform(saved);
 }
 
 double PainterSurface::measureText(const std::string& text) {
-    QFontMetricsF fm(toQFont(state_.font));
-    return fm.horizontalAdvance(QString::fromStdString(text)) * state_.font.pixelSize /
-           kLayoutPixelSize;
+    return textAdvance(state_.font, text);
 }
 
 void PainterSurface::drawImage(const QImage& image, double x, double y, double w, double h) {

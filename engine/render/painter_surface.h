@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -18,6 +19,7 @@ public:
 
     double width() const override { return width_; }
     double height() const override { return height_; }
+    double pixelRatio() const override;
 
     void save() override;
     void restore() override;
@@ -29,8 +31,7 @@ public:
     void moveTo(double x, double y) override;
     void lineTo(double x, double y) override;
     void quadraticCurveTo(double cx, double cy, double x, double y) override;
-    void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x,
-                       double y) override;
+    void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) override;
     void arc(double cx, double cy, double r, double start, double end,
              bool counterClockwise) override;
     void arcTo(double x1, double y1, double x2, double y2, double r) override;
@@ -42,6 +43,7 @@ public:
     void fill() override;
     void clipEvenOdd() override;
     void fillRect(double x, double y, double w, double h) override;
+    void clearRect(double x, double y, double w, double h) override;
 
     void setStrokeColor(const Rgba& c) override { state_.stroke = c; }
     void setFillColor(const Rgba& c) override { state_.fill = c; }
@@ -61,7 +63,7 @@ public:
 
     void drawImage(const QImage& image, double x, double y, double w, double h) override;
 
-    // The Qt font a FontSpec stands for (shared with text measurement elsewhere).
+    // The Qt font a FontSpec stands for, at the layout size of text_metrics.h.
     static QFont toQFont(const FontSpec& fontSpec);
 
 private:
@@ -83,10 +85,19 @@ private:
     QColor qcolor(const Rgba& c) const;
     void paintShadow(const QPainterPath& path, bool filled);
 
+    void touch() {
+        soleCircle_.reset();
+        ++pathOps_;
+    }
+
     QPainter& painter_;
     double width_;
     double height_;
     QPainterPath path_;
+    // Set while the path is exactly one full circle: it is filled through the painter's
+    // ellipse routine, much cheaper than a general path (grid dots, electrons, discs).
+    std::optional<QRectF> soleCircle_;
+    int pathOps_ = 0;
     State state_;
     std::vector<State> stack_;
 };

@@ -33,6 +33,8 @@ public:
 
     virtual double width() const = 0; // logical pixels
     virtual double height() const = 0;
+    // Device pixels per logical pixel of a raster backend; 0 for a recording surface.
+    virtual double pixelRatio() const { return 0; }
 
     // State stack and transforms.
     virtual void save() = 0;
@@ -60,6 +62,7 @@ public:
     virtual void fill() = 0;        // non-zero rule
     virtual void clipEvenOdd() = 0; // intersects the clip with the current path
     virtual void fillRect(double x, double y, double w, double h) = 0;
+    virtual void clearRect(double x, double y, double w, double h) = 0; // to transparent
 
     // Paint state (saved and restored with the stack).
     virtual void setStrokeColor(const Rgba& c) = 0;

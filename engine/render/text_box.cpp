@@ -19,7 +19,8 @@ TextBoxSize measureTextBox(const Text& text, double displayScale) {
     const double k = fs / 100;
     double widest = 0;
     const QStringList lines = QString::fromStdString(text.text).split('\n');
-    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line) * k);
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line) * k);
     return TextBoxSize{widest, static_cast<double>(lines.size()) * 1.32 * fs};
 }
 

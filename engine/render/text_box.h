@@ -5,7 +5,7 @@
 namespace bondscape {
 
 struct TextBoxSize {
-    double width = 0;  // screen pixels, without padding
+    double width = 0; // screen pixels, without padding
     double height = 0;
 };
 

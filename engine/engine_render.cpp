@@ -1,0 +1,168 @@
+// Rendering and export operations of the engine: the frame it paints, the pictures it makes,
+// and the mark positions and hit tests the tools and arrows share with the drawing.
+#include "engine/document_json.h"
+#include "engine/engine.h"
+#include "engine/render/atom_draw.h"
+#include "engine/render/bond_draw.h"
+#include "engine/render/picture_export.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bondscape {
+
+RenderOptions Engine::renderOptions() const {
+    RenderOptions o;
+    o.cpkMode = display_.cpkMode;
+    o.implicitHydrogens = display_.showImplicitHydrogens;
+    o.valenceWarnings = display_.showValenceWarnings;
+    o.clearanceCircle = display_.elementClearance == "circle";
+    o.gridOn = display_.gridOn;
+    o.bondLen = edit_.bondLen;
+    const auto number = [&](const char* key, double fallback) {
+        auto it = renderDbg_.find(key);
+        if (it == renderDbg_.end() || !it->is_number()) return fallback;
+        const double v = it->get<double>();
+        return std::isfinite(v) ? v : fallback;
+    };
+    if (auto it = renderDbg_.find("scaleWithZoom"); it != renderDbg_.end() && it->is_boolean())
+        o.scaleWithZoom = it->get<bool>();
+    o.wedgeFlare = number("wedgeFlare", 4.5);
+    o.hashFlare = number("hashFlare", 4.5);
+    o.hashRungs = static_cast<int>(std::clamp(std::floor(number("hashRungs", 6) + 0.5), 1.0, 64.0));
+    return o;
+}
+
+FrameInput Engine::frameInput(double width, double height) const {
+    scene_.sync(mol_, revision_, frags_);
+    MarkSelection marks;
+    marks.bond = sel_.bond;
+    marks.charge = sel_.charge;
+    marks.radical = sel_.radical;
+    marks.lonePair = sel_.lonePair;
+    return FrameInput{mol_,
+                      theme_,
+                      ViewTransform{width, height, cam_},
+                      scene_,
+                      renderOptions(),
+                      marks,
+                      provisionalVertex_,
+                      &backdrop_};
+}
+
+void Engine::setProvisionalVertex(std::optional<int> atomId) {
+    if (provisionalVertex_ == atomId) return;
+    provisionalVertex_ = atomId;
+    render();
+}
+
+void Engine::withRenderContext(const std::function<void(const RenderContext&)>& use) const {
+    const FrameInput in = frameInput(width_, height_);
+    const FrameStyle style = FrameStyle::resolve(theme_, in.opts, cam_.zoom);
+    RenderContext ctx(mol_, scene_, style, in.view, in.opts);
+    ctx.sel = in.sel;
+    ctx.provisionalVertex = provisionalVertex_;
+    use(ctx);
+}
+
+std::optional<int> Engine::chargeOrbitHit(double px, double py) const {
+    std::optional<int> hit;
+    withRenderContext(
+        [&](const RenderContext& ctx) { hit = bondscape::chargeOrbitHit(ctx, px, py); });
+    return hit;
+}
+
+std::optional<int> Engine::radicalOrbitHit(double px, double py) const {
+    std::optional<int> hit;
+    withRenderContext(
+        [&](const RenderContext& ctx) { hit = bondscape::radicalOrbitHit(ctx, px, py); });
+    return hit;
+}
+
+std::optional<int> Engine::deltaOrbitHit(double px, double py) const {
+    std::optional<int> hit;
+    withRenderContext(
+        [&](const RenderContext& ctx) { hit = bondscape::deltaOrbitHit(ctx, px, py); });
+    return hit;
+}
+
+std::optional<LonePairRef> Engine::lpOrbitHit(double px, double py) const {
+    std::optional<LonePairRef> hit;
+    withRenderContext([&](const RenderContext& ctx) { hit = bondscape::lpOrbitHit(ctx, px, py); });
+    return hit;
+}
+
+std::optional<Point> Engine::chargePosModel(int atomId) const {
+    const int pos = mol_.atomIndex(atomId);
+    if (pos < 0) return std::nullopt;
+    Point p;
+    withRenderContext([&](const RenderContext& ctx) { p = bondscape::chargePosModel(ctx, pos); });
+    return p;
+}
+
+std::optional<Point> Engine::lpPosModel(int atomId, int cluster) const {
+    const int pos = mol_.atomIndex(atomId);
+    if (pos < 0) return std::nullopt;
+    Point p;
+    withRenderContext(
+        [&](const RenderContext& ctx) { p = bondscape::lpPosModel(ctx, pos, cluster); });
+    return p;
+}
+
+double Engine::bondTrimModel(int atomId) const {
+    const int pos = mol_.atomIndex(atomId);
+    if (pos < 0) return 0;
+    double t = 0;
+    withRenderContext([&](const RenderContext& ctx) { t = bondTrim(ctx, pos) / ctx.view.scale(); });
+    return t;
+}
+
+std::optional<double> Engine::chargeOrbitSpacing(int atomId) const {
+    const Atom* a = mol_.atom(atomId);
+    if (!a) return std::nullopt;
+    const FrameStyle style = FrameStyle::resolve(theme_, renderOptions(), cam_.zoom);
+    return chargeSpacing(*a, style);
+}
+
+std::optional<double> Engine::radicalOrbitSpacing(int atomId) const {
+    const int pos = mol_.atomIndex(atomId);
+    if (pos < 0) return std::nullopt;
+    scene_.sync(mol_, revision_, frags_);
+    const FrameStyle style = FrameStyle::resolve(theme_, renderOptions(), cam_.zoom);
+    return radicalSpacing(mol_.atoms[static_cast<std::size_t>(pos)],
+                          scene_.atoms()[static_cast<std::size_t>(pos)].degree, style);
+}
+
+std::string Engine::exportSVG(bool selectionOnly, bool transparent) const {
+    const Mol scene = exportScene(mol_, sel_, selectionOnly);
+    return renderSvg(SvgExportInput{scene, theme_, frags_, renderOptions(), transparent});
+}
+
+std::optional<std::string> Engine::exportPNG(double scale, bool selectionOnly,
+                                             bool transparent) const {
+    const std::string svg = exportSVG(selectionOnly, transparent);
+    std::optional<Rgba> ground;
+    if (!transparent) ground = theme_.color("--mol-bg-solid", Rgba{255, 255, 255, 1});
+    auto png = rasterizeSvg(svg, scale, ground);
+    if (!png) return std::nullopt;
+    return pngDataUrl(*png);
+}
+
+std::optional<std::string> Engine::exportSelectionPNG(double scale) const {
+    return exportPNG(std::isfinite(scale) && scale > 0 ? scale : 2, true, true);
+}
+
+std::string Engine::renderTemplateSVG(const Json& data) const {
+    if (!data.is_object() || !data.contains("atoms") || !data["atoms"].is_array() ||
+        data["atoms"].empty())
+        return emptySvg(100, 70);
+    Json record = Json::object();
+    record["atoms"] = data["atoms"];
+    record["bonds"] = data.contains("bonds") ? data["bonds"] : Json::array();
+    if (data.contains("brackets")) record["brackets"] = data["brackets"];
+    auto scene = molFromJson(record);
+    if (!scene) return emptySvg(100, 70);
+    return renderSvg(SvgExportInput{*scene, theme_, frags_, renderOptions(), false});
+}
+
+} // namespace bondscape

@@ -1,0 +1,20 @@
+#pragma once
+// The background grid, anchored to model (0, 0) so it pans and zooms with the drawing.
+#include "engine/render/surface.h"
+#include "engine/render/theme_vars.h"
+#include "engine/view_transform.h"
+
+namespace bondscape {
+
+// The lattice spacing in pixels: --mol-grid-size when above 0 (at least 6), else half a model
+// unit on screen.
+double gridSpacing(const ThemeVars& theme, const ViewTransform& view);
+// The honeycomb's hexagon side: --mol-grid-size when above 0, else one bond length on screen;
+// at least 6 pixels either way, so a tiny bond length or zoom cannot flood the view.
+double hexGridSide(const ThemeVars& theme, const ViewTransform& view, double bondLen);
+
+// Draws the grid over the view in the style --mol-grid-style names. Nothing is drawn for a
+// view or camera that is not finite.
+void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, double bondLen);
+
+} // namespace bondscape

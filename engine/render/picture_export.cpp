@@ -1,0 +1,247 @@
+#include "engine/render/picture_export.h"
+
+#include "engine/arrow_anchors.h"
+#include "engine/clipboard_record.h"
+#include "engine/render/atom_draw.h"
+#include "engine/render/bond_draw.h"
+#include "engine/render/render_context.h"
+#include "engine/render/scene_data.h"
+#include "engine/render/svg_surface.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace bondscape {
+namespace {
+
+// Limits of a raster picture: beyond these the picture is refused rather than allocated.
+constexpr double kMaxSide = 16384;
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+bool insideAtoms(const Anchor& an, const std::set<int>& ids) {
+    if (an.kind == "atom" || an.kind == "charge" || an.kind == "lp") return ids.count(an.id) > 0;
+    if (an.kind == "bond") return ids.count(an.a) && ids.count(an.b);
+    return false;
+}
+
+// The attribute value of `name` inside the tag text; none when absent.
+std::optional<std::string> attribute(const std::string& tag, const std::string& name) {
+    std::size_t at = 0;
+    while ((at = tag.find(name + "=\"", at)) != std::string::npos) {
+        if (at > 0 && tag[at - 1] != ' ' && tag[at - 1] != '\n' && tag[at - 1] != '\t') {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at + name.size() + 2;
+        const std::size_t end = tag.find('"', start);
+        if (end == std::string::npos) return std::nullopt;
+        return tag.substr(start, end - start);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Mol exportScene(const Mol& sheet, const Selection& sel, bool selectionOnly) {
+    if (!selectionOnly) {
+        Mol m = sheet;
+        m.images.clear();
+        return m;
+    }
+    std::set<int> ids;
+    if (!sel.atoms.empty()) {
+        for (const Atom& a : sheet.atoms)
+            if (sel.atoms.count(a.id)) ids.insert(a.id);
+    } else if (sel.atom && sheet.atom(*sel.atom)) {
+        for (int id : moleculeOf(sheet, *sel.atom))
+            ids.insert(id);
+    } else if (sel.bond && sheet.bondBetween(sel.bond->a, sel.bond->b)) {
+        ids = {sel.bond->a, sel.bond->b};
+    }
+    const bool every =
+        !sheet.atoms.empty() && ids.size() == sheet.atoms.size() && !sel.atoms.empty();
+
+    Mol m;
+    m.listsPresent = sheet.listsPresent;
+    m.extra = sheet.extra;
+    m.aromCircleRings = sheet.aromCircleRings;
+    for (const Atom& a : sheet.atoms)
+        if (ids.count(a.id)) m.atoms.push_back(a);
+    for (const Bond& b : sheet.bonds)
+        if (ids.count(b.a) && ids.count(b.b)) m.bonds.push_back(b);
+
+    if (every) {
+        m.texts = sheet.texts;
+    } else {
+        std::set<int> textIds = sel.texts;
+        if (textIds.empty() && sel.text) textIds.insert(*sel.text);
+        for (const Text& t : sheet.texts)
+            if (textIds.count(t.id)) m.texts.push_back(t);
+    }
+
+    std::set<int> arrowPos = sel.arrows;
+    if (arrowPos.empty() && sel.arrow) arrowPos.insert(*sel.arrow);
+    for (int i = 0; i < static_cast<int>(sheet.arrows.size()); ++i) {
+        const Arrow& ar = sheet.arrows[static_cast<std::size_t>(i)];
+        if (every || arrowPos.count(i) || (insideAtoms(ar.from, ids) && insideAtoms(ar.to, ids)))
+            m.arrows.push_back(ar);
+    }
+
+    for (const Bracket& br : sheet.brackets) {
+        bool take = every || (sel.bracket && *sel.bracket == br.id);
+        if (!take && br.atomIds) {
+            take = std::any_of(br.atomIds->begin(), br.atomIds->end(),
+                               [&](int id) { return ids.count(id) > 0; });
+        } else if (!take) {
+            const double x0 = std::min(br.x0, br.x1), x1 = std::max(br.x0, br.x1);
+            const double y0 = std::min(br.y0, br.y1), y1 = std::max(br.y0, br.y1);
+            for (const Atom& a : m.atoms)
+                if (a.x >= x0 && a.x <= x1 && a.y >= y0 && a.y <= y1) take = true;
+        }
+        if (take) m.brackets.push_back(br);
+    }
+
+    for (const Fill& f : sheet.fills) {
+        bool take = every || !f.ids;
+        if (!take)
+            take = std::all_of(f.ids->begin(), f.ids->end(),
+                               [&](int id) { return ids.count(id) > 0; });
+        if (take) m.fills.push_back(f);
+    }
+
+    for (const Component3D& c : sheet.components3d)
+        if (!c.atomIds.empty() && std::all_of(c.atomIds.begin(), c.atomIds.end(),
+                                              [&](int id) { return ids.count(id) > 0; }))
+            m.components3d.push_back(c);
+    return m;
+}
+
+std::optional<ModelBounds> exportBounds(const Mol& scene) {
+    ModelBounds b{1e300, 1e300, -1e300, -1e300};
+    bool any = false;
+    const auto add = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        b.minX = std::min(b.minX, x);
+        b.minY = std::min(b.minY, y);
+        b.maxX = std::max(b.maxX, x);
+        b.maxY = std::max(b.maxY, y);
+        any = true;
+    };
+    for (const Atom& a : scene.atoms)
+        add(a.x, a.y);
+    for (const Text& t : scene.texts)
+        add(t.x, t.y);
+    for (const Arrow& ar : scene.arrows)
+        for (const Anchor* end : {&ar.from, &ar.to})
+            if (auto p = anchorPoint(scene, *end)) add(p->x, p->y);
+    for (const Bracket& br : scene.brackets) {
+        add(br.x0, br.y0);
+        add(br.x1, br.y1);
+    }
+    if (!any) return std::nullopt;
+    return b;
+}
+
+std::string emptySvg(int width, int height) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
+}
+
+std::string renderSvg(const SvgExportInput& in) {
+    const auto bounds = exportBounds(in.scene);
+    if (!bounds) return emptySvg(100, 100);
+    double W = std::ceil((bounds->maxX - bounds->minX) * 46 + 60);
+    double H = std::ceil((bounds->maxY - bounds->minY) * 46 + 60);
+    // Zoom 1, centred: 30 pixels of margin on every side whatever the screen shows.
+    Camera cam{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2, 1};
+    SceneData data;
+    data.sync(in.scene, 0, in.frags);
+    const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
+    const auto draw = [&] {
+        SvgSurface svg(W, H);
+        RenderContext ctx(in.scene, data, style, ViewTransform{W, H, cam}, in.opts);
+        if (!in.transparent) {
+            svg.setFillColor(Rgba{255, 255, 255, 1});
+            svg.fillRect(0, 0, W, H);
+        }
+        drawBondLayer(svg, ctx);
+        drawAtomLayer(svg, ctx);
+        return svg;
+    };
+    SvgSurface svg = draw();
+    // Labels reach beyond their atoms (a right-hand OMe, a hydrogen group, a charge): when the
+    // margin does not hold them the picture grows, so nothing is cut off.
+    if (const auto box = svg.paintedBox();
+        box && (box->minX < 0 || box->minY < 0 || box->maxX > W || box->maxY > H)) {
+        constexpr double pad = 6;
+        const double left = box->minX < 0 ? std::ceil(pad - box->minX) : 0;
+        const double right = box->maxX > W ? std::ceil(box->maxX - W + pad) : 0;
+        const double top = box->minY < 0 ? std::ceil(pad - box->minY) : 0;
+        const double bottom = box->maxY > H ? std::ceil(box->maxY - H + pad) : 0;
+        W += left + right;
+        H += top + bottom;
+        cam.cx += (right - left) / 2 / 46;
+        cam.cy -= (bottom - top) / 2 / 46;
+        svg = draw();
+    }
+    return svg.document();
+}
+
+std::optional<std::pair<double, double>> svgSize(const std::string& svg) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string::npos) return std::nullopt;
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string tag = svg.substr(open, close - open);
+    const auto w = attribute(tag, "width"), h = attribute(tag, "height");
+    if (!w || !h) return std::nullopt;
+    const auto wn = leadingNumber(*w), hn = leadingNumber(*h);
+    if (!wn || !hn || !(*wn > 0) || !(*hn > 0)) return std::nullopt;
+    return std::make_pair(*wn, *hn);
+}
+
+std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
+                                        const std::optional<Rgba>& background) {
+    const auto size = svgSize(svg);
+    if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
+    const double pw = std::floor(size->first * scale + 0.5);
+    const double ph = std::floor(size->second * scale + 0.5);
+    if (pw < 1 || ph < 1 || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
+        return std::nullopt;
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    if (!renderer.isValid()) return std::nullopt;
+    QImage image(static_cast<int>(pw), static_cast<int>(ph), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(scale, scale);
+        if (background) {
+            painter.fillRect(QRectF(0, 0, size->first, size->second),
+                             QColor(background->r, background->g, background->b,
+                                    static_cast<int>(std::floor(
+                                        std::clamp(background->a, 0.0, 1.0) * 255 + 0.5))));
+        }
+        renderer.render(&painter, QRectF(0, 0, size->first, size->second));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    return bytes.toStdString();
+}
+
+std::string pngDataUrl(const std::string& png) {
+    return "data:image/png;base64," + QByteArray::fromStdString(png).toBase64().toStdString();
+}
+
+} // namespace bondscape

@@ -1,0 +1,164 @@
+#include "engine/render/scene_data.h"
+
+#include "engine/chemistry/bond_graph.h"
+#include "engine/chemistry/valence.h"
+#include "engine/geometry/rings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace bondscape {
+
+int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>& cycleBonds,
+                int bond) {
+    if (bond < 0 || bond >= g.bondCount()) return 0;
+    const Bond& bd = g.mol().bonds[static_cast<std::size_t>(bond)];
+    if (bd.piSide == 1 || bd.piSide == -1) return *bd.piSide;
+    const int pa = g.endA(bond), pb = g.endB(bond);
+    if (pa < 0 || pb < 0) return 0;
+    const Atom& a = g.atomAt(pa);
+    const Atom& b = g.atomAt(pb);
+    std::optional<Ring> ring;
+    if (static_cast<std::size_t>(bond) < cycleBonds.size() &&
+        cycleBonds[static_cast<std::size_t>(bond)]) {
+        ring = finder.shortestCycleOfBond(bond);
+        // Fused 6/5 systems keep their pi lines in the six-ring.
+        if (ring && ring->size() == 5)
+            for (auto& c : bondCycles(g, bond, 6))
+                if (c.size() == 6) {
+                    ring = std::move(c);
+                    break;
+                }
+    }
+    double sx = 0, sy = 0;
+    int count = 0;
+    if (ring) {
+        for (int id : *ring) {
+            const int pos = g.indexOf(id);
+            if (pos < 0) continue;
+            sx += g.atomAt(pos).x;
+            sy += g.atomAt(pos).y;
+            ++count;
+        }
+    } else {
+        for (int end : {pa, pb})
+            for (const auto& n : g.neighbors(end)) {
+                if (n.bond == bond || n.atom == pa || n.atom == pb) continue;
+                sx += g.atomAt(n.atom).x;
+                sy += g.atomAt(n.atom).y;
+                ++count;
+            }
+    }
+    if (count == 0) return 0;
+    const double dx = sx / count - (a.x + b.x) / 2, dy = sy / count - (a.y + b.y) / 2;
+    const double ux = b.x - a.x, uy = b.y - a.y;
+    // The screen normal (-uy_s, ux_s) of a->b, written in model coordinates (y up).
+    return uy * dx - ux * dy > 0 ? 1 : -1;
+}
+
+void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags) {
+    if (mol_ == &mol && revision_ == revision && atomCount_ == mol.atoms.size() &&
+        bondCount_ == mol.bonds.size() && frags_ == &frags && fragsVersion_ == frags.version())
+        return;
+    mol_ = &mol;
+    revision_ = revision;
+    atomCount_ = mol.atoms.size();
+    bondCount_ = mol.bonds.size();
+    frags_ = &frags;
+    fragsVersion_ = frags.version();
+    rings_.sync(mol, revision);
+    build(mol, frags);
+}
+
+void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
+    ++builds_;
+    const MolGraph& g = rings_.graph();
+    const BondGraph chem(mol);
+    atoms_.assign(mol.atoms.size(), AtomFacts{});
+    for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
+        const Atom& a = mol.atoms[i];
+        AtomFacts& f = atoms_[i];
+        const int pos = static_cast<int>(i);
+        f.degree = static_cast<int>(g.neighbors(pos).size());
+        const int orderSum = chem.orderSum(pos);
+        f.implicitH = implicitHydrogens(a, orderSum, frags);
+        f.valenceIssue = hasValenceIssue(a, orderSum, frags);
+        f.carbon = a.el == "C";
+        f.labelled = !f.carbon || a.explicitLabel.value_or(false);
+        if (const FragmentData* fd = frags.find(a.el)) {
+            f.fragment = true;
+            f.generic = fd->generic;
+        }
+    }
+
+    bonds_.assign(mol.bonds.size(), BondFacts{});
+    anyBondJoin_ = std::any_of(mol.bonds.begin(), mol.bonds.end(),
+                               [](const Bond& b) { return b.join.has_value(); });
+    const std::vector<bool>& cycles = rings_.cycleBonds();
+    CycleFinder finder(g);
+    for (int b = 0; b < g.bondCount(); ++b) {
+        BondFacts& f = bonds_[static_cast<std::size_t>(b)];
+        f.ia = g.endA(b);
+        f.ib = g.endB(b);
+        if (f.ia < 0 || f.ib < 0) {
+            f.ia = f.ib = -1;
+            continue;
+        }
+        if (mol.bonds[static_cast<std::size_t>(b)].order != 2) continue;
+        f.innerSign = innerSignOf(g, finder, cycles, b);
+        f.smallRing =
+            cycles[static_cast<std::size_t>(b)] && finder.shortestCycleOfBond(b, 6).has_value();
+    }
+
+    circles_.clear();
+    std::set<std::string> seen;
+    for (const std::string& key : mol.aromCircleRings) {
+        const std::vector<int> ids = parseRingKey(key);
+        if (ids.size() != 6 || !seen.insert(ringKey(ids)).second) continue;
+        int pos[6];
+        bool ok = true;
+        for (int i = 0; i < 6 && ok; ++i)
+            ok = (pos[i] = g.indexOf(ids[static_cast<std::size_t>(i)])) >= 0;
+        if (!ok) continue;
+        // The six atoms must close one cycle: each bonded to exactly two of the others.
+        std::vector<int> ringBonds;
+        int inRing[6] = {0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 6; ++i)
+            for (int j = i + 1; j < 6; ++j) {
+                const int b = g.bondBetween(pos[i], pos[j]);
+                if (b < 0) continue;
+                ringBonds.push_back(b);
+                ++inRing[i];
+                ++inRing[j];
+            }
+        if (ringBonds.size() != 6 ||
+            !std::all_of(std::begin(inRing), std::end(inRing), [](int n) { return n == 2; }))
+            continue;
+        // Six atoms of degree two within the set form one hexagon or two triangles.
+        std::vector<bool> reached(6, false);
+        std::vector<int> stack = {0};
+        reached[0] = true;
+        int reachedCount = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            for (int j = 0; j < 6; ++j)
+                if (!reached[static_cast<std::size_t>(j)] && g.bondBetween(pos[i], pos[j]) >= 0) {
+                    reached[static_cast<std::size_t>(j)] = true;
+                    ++reachedCount;
+                    stack.push_back(j);
+                }
+        }
+        if (reachedCount != 6) continue;
+        CircleRing c;
+        c.atoms.assign(std::begin(pos), std::end(pos));
+        c.bonds = ringBonds;
+        for (int b : ringBonds)
+            bonds_[static_cast<std::size_t>(b)].circle = true;
+        circles_.push_back(std::move(c));
+    }
+}
+
+} // namespace bondscape

@@ -1,0 +1,78 @@
+#pragma once
+// Facts the drawing needs about the sheet that do not change between frames: adjacency,
+// implicit hydrogens and valence problems, double-bond sides, small-ring flags and the rings
+// drawn in the circle notation. Built once per document revision and reused by every frame
+// until the sheet changes.
+#include "engine/chemistry/fragments.h"
+#include "engine/document.h"
+#include "engine/geometry/mol_graph.h"
+#include "engine/geometry/ring_cache.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace bondscape {
+
+struct AtomFacts {
+    int degree = 0;    // bonds touching the atom
+    int implicitH = 0; // from the chemistry rules
+    bool valenceIssue = false;
+    bool fragment = false; // the label is a fragment or abbreviation
+    bool generic = false;  // ... and a placeholder
+    bool carbon = false;   // element C
+    bool labelled = false; // not carbon, or marked explicit: bonds stop short of it
+};
+
+struct BondFacts {
+    int ia = -1, ib = -1;   // atom positions; -1 when an atom is missing
+    int innerSign = 0;      // double bonds: side of the inner line, 0 when nothing decides
+    bool smallRing = false; // double bonds: closes a ring of at most six atoms
+    bool circle = false;    // in a ring drawn in the circle notation, drawn as single
+};
+
+// A six-ring listed for the circle notation whose six bonds exist: its atom and bond
+// positions. Its centre is taken from the atoms at draw time, so it follows a drag.
+struct CircleRing {
+    std::vector<int> atoms;
+    std::vector<int> bonds;
+};
+
+class SceneData {
+public:
+    // Rebuilds when the sheet object, its revision, its atom or bond count or the fragment
+    // table moved on; otherwise keeps what it has.
+    void sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags);
+
+    const MolGraph& graph() const { return rings_.graph(); }
+    const std::vector<AtomFacts>& atoms() const { return atoms_; }
+    const std::vector<BondFacts>& bonds() const { return bonds_; }
+    const std::vector<CircleRing>& circles() const { return circles_; }
+    // Some bond has its own join, so the corner-patch pass has work to do.
+    bool anyBondJoin() const { return anyBondJoin_; }
+    // How many times the facts were rebuilt (for tests of the cache).
+    int builds() const { return builds_; }
+
+private:
+    void build(const Mol& mol, const FragmentRegistry& frags);
+
+    const Mol* mol_ = nullptr;
+    std::optional<std::uint64_t> revision_;
+    std::size_t atomCount_ = 0, bondCount_ = 0;
+    const FragmentRegistry* frags_ = nullptr;
+    std::uint64_t fragsVersion_ = 0;
+    mutable RingCache rings_;
+    std::vector<AtomFacts> atoms_;
+    std::vector<BondFacts> bonds_;
+    std::vector<CircleRing> circles_;
+    bool anyBondJoin_ = false;
+    int builds_ = 0;
+};
+
+// The side of a double bond's inner line as ringInnerSign gives it, with the cycle search
+// shared over many bonds: a stored piSide, else toward the preferred ring's centroid, else
+// toward the other neighbours; 0 when nothing decides.
+int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>& cycleBonds,
+                int bond);
+
+} // namespace bondscape

@@ -1,0 +1,183 @@
+#include "engine/render/text_metrics.h"
+
+#include "engine/render/theme_vars.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+
+namespace bondscape {
+namespace {
+
+QFont::StyleHint hintFor(const QString& generic) {
+    if (generic == "serif" || generic == "ui-serif") return QFont::Serif;
+    if (generic == "monospace" || generic == "ui-monospace") return QFont::Monospace;
+    if (generic == "cursive") return QFont::Cursive;
+    if (generic == "fantasy") return QFont::Fantasy;
+    return QFont::SansSerif;
+}
+
+bool isGeneric(const QString& name) {
+    static const QStringList generics = {"sans-serif",   "serif",      "monospace",     "cursive",
+                                         "fantasy",      "system-ui",  "ui-sans-serif", "ui-serif",
+                                         "ui-monospace", "ui-rounded", "emoji",         "math"};
+    return generics.contains(name);
+}
+
+std::string fontKey(const FontSpec& fontSpec) {
+    std::string key = fontSpec.family;
+    key += '\x1f';
+    key += std::to_string(fontSpec.weight);
+    key += fontSpec.italic ? 'i' : 'n';
+    return key;
+}
+
+QFont buildLayoutFont(const FontSpec& fontSpec);
+
+struct MetricsCache {
+    std::unordered_map<std::string, QFont> qfonts;
+    std::unordered_map<std::string, std::unique_ptr<QFontMetricsF>> fonts;
+    const QFont& font(const FontSpec& fontSpec, const std::string& key) {
+        auto it = qfonts.find(key);
+        if (it == qfonts.end()) it = qfonts.emplace(key, buildLayoutFont(fontSpec)).first;
+        return it->second;
+    }
+    QFontMetricsF& metrics(const FontSpec& fontSpec, const std::string& key) {
+        auto& fm = fonts[key];
+        if (!fm) fm = std::make_unique<QFontMetricsF>(font(fontSpec, key));
+        return *fm;
+    }
+    std::unordered_map<std::string, double> widths; // at kLayoutPixelSize
+    std::unordered_map<std::string, QStaticText> texts;
+};
+
+MetricsCache& cache() {
+    static MetricsCache c;
+    return c;
+}
+
+QFont buildLayoutFont(const FontSpec& fontSpec) {
+    QStringList families;
+    bool hinted = false;
+    QFont font;
+    for (const QString& raw : QString::fromStdString(fontSpec.family).split(',')) {
+        QString name = raw.trimmed();
+        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') &&
+            name.back() == name.front())
+            name = name.mid(1, name.size() - 2).trimmed();
+        if (name.isEmpty()) continue;
+        if (isGeneric(name.toLower())) {
+            if (!hinted) font.setStyleHint(hintFor(name.toLower()));
+            hinted = true;
+            continue;
+        }
+        families << name;
+    }
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    else
+        font.setFamily(QString()); // the style hint picks the system's family
+    font.setPixelSize(kLayoutPixelSize);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(fontSpec.weight, 1, 1000)));
+    font.setItalic(fontSpec.italic);
+    return font;
+}
+
+} // namespace
+
+QFont layoutFont(const FontSpec& fontSpec) {
+    return cache().font(fontSpec, fontKey(fontSpec));
+}
+
+double textAdvance(const FontSpec& fontSpec, const std::string& text) {
+    if (text.empty() || !(fontSpec.pixelSize > 0)) return 0;
+    MetricsCache& c = cache();
+    const std::string fk = fontKey(fontSpec);
+    std::string key = fk;
+    key += '\x1e';
+    key += text;
+    auto it = c.widths.find(key);
+    if (it == c.widths.end()) {
+        QFontMetricsF& fm = c.metrics(fontSpec, fk);
+        if (c.widths.size() > 50000) c.widths.clear(); // bounded; refilled as drawn
+        it = c.widths.emplace(std::move(key), fm.horizontalAdvance(QString::fromStdString(text)))
+                 .first;
+    }
+    return it->second * fontSpec.pixelSize / kLayoutPixelSize;
+}
+
+const QStaticText& layoutText(const FontSpec& fontSpec, const std::string& text) {
+    MetricsCache& c = cache();
+    std::string key = fontKey(fontSpec);
+    key += '\x1e';
+    key += text;
+    auto it = c.texts.find(key);
+    if (it == c.texts.end()) {
+        if (c.texts.size() > 20000) c.texts.clear(); // bounded; refilled as drawn
+        QStaticText st(QString::fromStdString(text));
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), c.font(fontSpec, fontKey(fontSpec)));
+        it = c.texts.emplace(std::move(key), std::move(st)).first;
+    }
+    return it->second;
+}
+
+LayoutMetrics layoutMetrics(const FontSpec& fontSpec) {
+    QFontMetricsF& fm = cache().metrics(fontSpec, fontKey(fontSpec));
+    return LayoutMetrics{fm.ascent(), fm.descent()};
+}
+
+FontSpec parseCssFont(const std::string& css) {
+    FontSpec fontSpec;
+    fontSpec.pixelSize = 14;
+    fontSpec.family = "sans-serif";
+    std::size_t i = 0;
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (i < css.size()) {
+        while (i < css.size() && space(css[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < css.size() && !space(css[i]))
+            ++i;
+        if (start == i) break;
+        const std::string word = css.substr(start, i - start);
+        const std::size_t px = word.find("px");
+        if (px != std::string::npos && px > 0 &&
+            std::isdigit(static_cast<unsigned char>(word[px - 1]))) {
+            if (auto n = leadingNumber(word)) fontSpec.pixelSize = *n;
+            // The family list is everything after the size.
+            std::size_t b = i;
+            while (b < css.size() && space(css[b]))
+                ++b;
+            std::size_t e = css.size();
+            while (e > b && space(css[e - 1]))
+                --e;
+            if (e > b) fontSpec.family = css.substr(b, e - b);
+            return fontSpec;
+        }
+        if (word == "italic" || word == "oblique")
+            fontSpec.italic = true;
+        else if (word == "bold")
+            fontSpec.weight = 700;
+        else if (auto n = leadingNumber(word); n && *n >= 1 && *n <= 1000)
+            fontSpec.weight = static_cast<int>(*n);
+    }
+    return fontSpec;
+}
+
+std::string cssFont(const FontSpec& fontSpec) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%g", fontSpec.pixelSize);
+    std::string out;
+    if (fontSpec.italic) out += "italic ";
+    out += std::to_string(fontSpec.weight) + " " + size + "px " + fontSpec.family;
+    return out;
+}
+
+} // namespace bondscape

@@ -1,0 +1,307 @@
+// The vector and raster export of the sheet, driven through the engine.
+#include "engine/render/svg_probe.h"
+#include "support/engine_fixture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+namespace bondscape {
+namespace {
+
+using test::EngineTest;
+using test::Segment;
+using test::strokedLines;
+using test::svgElements;
+using test::texts;
+
+// Numbers of a path's d attribute, in order.
+std::vector<double> pathNumbers(const std::string& d) {
+    std::vector<double> out;
+    static const std::regex number(R"(-?\d+(?:\.\d+)?)");
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), number); it != std::sregex_iterator();
+         ++it)
+        out.push_back(std::stod(it->str()));
+    return out;
+}
+
+class SvgExportTest : public EngineTest {
+protected:
+    std::vector<test::SvgElement> exportElements(bool transparent = true) {
+        svg = engine.exportSVG(false, transparent);
+        return svgElements(svg);
+    }
+    // Lines of the picture drawn at width 2.4 (the bonds).
+    std::vector<Segment> bondLines(const std::vector<test::SvgElement>& els) {
+        std::vector<Segment> out;
+        for (const auto& e : els) {
+            Segment s;
+            if (e.tag == "path" && e.attr("fill") == "none" && e.attr("stroke-width") == "2.4" &&
+                test::lineOf(e, s))
+                out.push_back(s);
+        }
+        return out;
+    }
+    std::string svg;
+};
+
+TEST_F(SvgExportTest, EmptySheetAndSingleAtomSizes) {
+    EXPECT_EQ(engine.exportSVG(),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+              "viewBox=\"0 0 100 100\">\n</svg>\n");
+    load(R"({"atoms":[{"id":0,"el":"C","x":3.25,"y":-7.5}],"bonds":[]})");
+    const std::string one = engine.exportSVG();
+    EXPECT_NE(one.find("width=\"60\" height=\"60\" viewBox=\"0 0 60 60\""), std::string::npos)
+        << one;
+}
+
+TEST_F(SvgExportTest, OpaqueExportStartsWithWhiteGround) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0.5}],
+             "bonds":[{"a":0,"b":1,"order":1}]})");
+    const auto opaque = exportElements(false);
+    ASSERT_FALSE(opaque.empty());
+    EXPECT_EQ(opaque[0].tag, "rect");
+    EXPECT_EQ(opaque[0].attr("fill"), "#ffffff");
+    EXPECT_EQ(opaque[0].attr("x"), "0");
+    EXPECT_EQ(opaque[0].attr("width"), "106"); // ceil(46 + 60)
+    EXPECT_EQ(opaque[0].attr("height"), "83"); // ceil(23 + 60)
+    const auto clear = exportElements(true);
+    EXPECT_TRUE(
+        std::none_of(clear.begin(), clear.end(), [](const auto& e) { return e.tag == "rect"; }));
+}
+
+TEST_F(SvgExportTest, BenzeneHasSixEdgesAndThreeInnerLinesTowardTheCentre) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":1},{"id":1,"el":"C","x":0.8660254,"y":0.5},
+             {"id":2,"el":"C","x":0.8660254,"y":-0.5},{"id":3,"el":"C","x":0,"y":-1},
+             {"id":4,"el":"C","x":-0.8660254,"y":-0.5},{"id":5,"el":"C","x":-0.8660254,"y":0.5}],
+             "bonds":[{"a":0,"b":1,"order":2},{"a":1,"b":2,"order":1},{"a":2,"b":3,"order":2},
+                      {"a":3,"b":4,"order":1},{"a":4,"b":5,"order":2},{"a":5,"b":0,"order":1}]})");
+    const auto lines = bondLines(exportElements());
+    ASSERT_EQ(lines.size(), 9u) << svg;
+    std::vector<Segment> edges, inner;
+    for (const auto& l : lines)
+        (std::abs(l.length() - 46) < 0.1 ? edges : inner).push_back(l);
+    ASSERT_EQ(edges.size(), 6u) << svg;
+    ASSERT_EQ(inner.size(), 3u) << svg;
+    double cx = 0, cy = 0;
+    for (const auto& e : edges) {
+        cx += e.midX() / 6;
+        cy += e.midY() / 6;
+    }
+    for (const auto& in : inner) {
+        EXPECT_NEAR(in.length(), 25.3, 0.05);
+        // Its edge is the one whose midpoint lies 6.8 px away, further from the centre.
+        auto edge = std::min_element(edges.begin(), edges.end(), [&](const auto& a, const auto& b) {
+            return std::hypot(a.midX() - in.midX(), a.midY() - in.midY()) <
+                   std::hypot(b.midX() - in.midX(), b.midY() - in.midY());
+        });
+        EXPECT_NEAR(std::hypot(edge->midX() - in.midX(), edge->midY() - in.midY()), 6.8, 0.05);
+        EXPECT_LT(std::hypot(in.midX() - cx, in.midY() - cy),
+                  std::hypot(edge->midX() - cx, edge->midY() - cy));
+    }
+}
+
+TEST_F(SvgExportTest, KetoneCarbonylIsTwoSymmetricLinesStoppingShortOfTheOxygen) {
+    // Acetone: the carbonyl carbon at (0, 0), O above it.
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"O","x":0,"y":1},
+             {"id":2,"el":"C","x":-0.8660254,"y":-0.5},{"id":3,"el":"C","x":0.8660254,"y":-0.5}],
+             "bonds":[{"a":0,"b":1,"order":2},{"a":0,"b":2},{"a":0,"b":3}]})");
+    const auto lines = bondLines(exportElements());
+    // Picture 140 x 129, centred on (0, 0.25): C at (70, 76), O at (70, 30).
+    std::vector<Segment> vertical;
+    for (const auto& l : lines)
+        if (std::abs(l.x1 - l.x2) < 0.01) vertical.push_back(l);
+    ASSERT_EQ(vertical.size(), 2u) << svg;
+    std::sort(vertical.begin(), vertical.end(), [](auto& a, auto& b) { return a.x1 < b.x1; });
+    EXPECT_NEAR(vertical[0].x1, 70 - 3.4, 0.01);
+    EXPECT_NEAR(vertical[1].x1, 70 + 3.4, 0.01);
+    for (const auto& v : vertical) {
+        EXPECT_NEAR(std::min(v.y1, v.y2), 30 + 13, 0.01);
+        EXPECT_NEAR(std::max(v.y1, v.y2), 76, 0.01);
+    }
+}
+
+TEST_F(SvgExportTest, TripleBondSideLinesSitAtOnePointSixGaps) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0}],
+             "bonds":[{"a":0,"b":1,"order":3}]})");
+    std::vector<double> ys;
+    for (const auto& l : bondLines(exportElements()))
+        ys.push_back(l.y1);
+    std::sort(ys.begin(), ys.end());
+    ASSERT_EQ(ys.size(), 3u) << svg;
+    EXPECT_NEAR(ys[1] - ys[0], 5.44, 0.01);
+    EXPECT_NEAR(ys[2] - ys[1], 5.44, 0.01);
+}
+
+TEST_F(SvgExportTest, LineStylesUseTheDashTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("lineStyle":"dashed")", "6.24,5.28"}, {R"("lineStyle":"dotted")", "0.1,6.24"},
+        {R"("stereo":"dash")", "6.24,5.28"},      {R"("lineStyle":"finedash")", "3.12,3.12"},
+        {R"("lineStyle":"wiggly")", ""},
+    };
+    for (const auto& [field, dash] : cases) {
+        load(std::string(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0}],
+                 "bonds":[{"a":0,"b":1,"order":1,)") +
+             field + "}]}");
+        const auto els = exportElements();
+        ASSERT_EQ(els.size(), 1u) << svg;
+        EXPECT_EQ(els[0].attr("stroke-dasharray"), dash) << field;
+    }
+}
+
+TEST_F(SvgExportTest, WedgeIsAFilledTriangleWideAtItsFirstAtom) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0}],
+             "bonds":[{"a":0,"b":1,"order":1,"stereo":"wedge"}]})");
+    const auto els = exportElements();
+    ASSERT_EQ(els.size(), 1u) << svg;
+    EXPECT_EQ(els[0].attr("stroke"), "none");
+    // Atom 0 at (30, 30), atom 1 at (76, 30).
+    const auto n = pathNumbers(els[0].attr("d"));
+    ASSERT_EQ(n.size(), 8u) << els[0].attr("d");
+    EXPECT_NEAR(n[0], 30, 0.01);
+    EXPECT_NEAR(std::abs(n[1] - 30), 4.5, 0.01);
+    EXPECT_NEAR(n[2], 76, 0.01);
+    EXPECT_NEAR(n[3], 30, 0.01);
+    EXPECT_NEAR(n[6], 30, 0.01);
+    EXPECT_NEAR(n[7] + n[1], 60, 0.01); // the other wide corner, mirrored
+}
+
+TEST_F(SvgExportTest, HashHasSixRungsNarrowingTowardTheStereocentre) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0}],
+             "bonds":[{"a":0,"b":1,"order":1,"stereo":"hash"}]})");
+    const auto rungs = bondLines(exportElements());
+    ASSERT_EQ(rungs.size(), 6u) << svg;
+    for (const auto& r : rungs)
+        EXPECT_NEAR(r.x1, r.x2, 0.01);
+    // The widest rung sits on atom 0.
+    auto widest = std::max_element(rungs.begin(), rungs.end(),
+                                   [](auto& a, auto& b) { return a.length() < b.length(); });
+    EXPECT_NEAR(widest->x1, 30, 0.01);
+    EXPECT_NEAR(widest->length(), 9, 0.01);
+}
+
+TEST_F(SvgExportTest, LabelsShowHydrogensAndCharges) {
+    struct Case {
+        const char* atom;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({"id":0,"el":"N","x":0,"y":0,"q":1})", {"N", "H", "4", "+"}},
+        {R"({"id":0,"el":"O","x":0,"y":0})", {"O", "H", "2"}},
+        {R"({"id":0,"el":"O","x":0,"y":0,"q":-1})", {"O", "H", "\xe2\x88\x92"}},
+        {R"({"id":0,"el":"C","x":0,"y":0})", {"C", "H", "4"}},
+    };
+    for (const auto& c : cases) {
+        load(std::string(R"({"atoms":[)") + c.atom + R"(],"bonds":[]})");
+        EXPECT_EQ(texts(exportElements()), c.expected) << c.atom;
+    }
+}
+
+TEST_F(SvgExportTest, WaterPutsItsHydrogensRightOfTheOxygen) {
+    load(R"({"atoms":[{"id":0,"el":"O","x":0,"y":0}],"bonds":[]})");
+    const auto els = exportElements();
+    ASSERT_EQ(els.size(), 3u) << svg;
+    EXPECT_EQ(els[0].attr("text-anchor"), "middle");
+    EXPECT_EQ(els[0].attr("dominant-baseline"), "central");
+    EXPECT_EQ(els[0].attr("font-size"), "17");
+    EXPECT_EQ(els[0].attr("font-weight"), "600");
+    EXPECT_EQ(els[1].attr("text-anchor"), "start");
+    EXPECT_GT(els[1].num("x"), els[0].num("x"));
+    EXPECT_GT(els[2].num("x"), els[1].num("x"));
+    EXPECT_GT(els[2].num("y"), els[1].num("y")); // the count is a subscript
+}
+
+TEST_F(SvgExportTest, SkeletalCarbonsDrawNoTextAndHeteroatomsStopBonds) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":0.866,"y":0.5},
+             {"id":2,"el":"C","x":1.732,"y":0}],"bonds":[{"a":0,"b":1},{"a":1,"b":2}]})");
+    EXPECT_TRUE(texts(exportElements()).empty()) << svg;
+
+    // Methanol's O: the bond stops 13 px short of the label.
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"O","x":1,"y":0}],
+             "bonds":[{"a":0,"b":1}]})");
+    const auto lines = bondLines(exportElements());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].length(), 46 - 13, 0.01);
+}
+
+TEST_F(SvgExportTest, ColourAndFontTextCannotInjectMarkup) {
+    load(R"json({"atoms":[{"id":0,"el":"O","x":0,"y":0,"color":"red\" onload=\"alert(1)",
+             "font":"x\"><script>alert(1)</script>"},{"id":1,"el":"C","x":1,"y":0}],
+             "bonds":[{"a":0,"b":1,"color":"#000\"/><script>alert(2)</script><path d=\""}]})json");
+    engine.theme().setDocumentValue("--mol-ink", "</svg><script>alert(3)</script>");
+    engine.theme().setDocumentValue("--mol-atom-font", "a\"b<c>&d");
+    const std::string out = engine.exportSVG(false, false);
+    EXPECT_EQ(out.find("<script"), std::string::npos) << out;
+    EXPECT_EQ(out.find("onload"), std::string::npos) << out;
+    EXPECT_NE(out.find("font-family=\"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\""),
+              std::string::npos)
+        << out;
+    // Invalid colours fall back to the defaults.
+    for (const auto& e : svgElements(out)) {
+        if (e.tag == "path") {
+            EXPECT_EQ(e.attr("stroke"), "#2b3038");
+        } else if (e.tag == "text") {
+            EXPECT_EQ(e.attr("fill"), "#222222");
+        }
+    }
+}
+
+TEST_F(SvgExportTest, SelectionExportShowsOnlyTheSelectedMoleculeWithoutDecoration) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"C","x":1,"y":0},
+             {"id":2,"el":"N","x":5,"y":3}],"bonds":[{"a":0,"b":1}]})");
+    ASSERT_TRUE(engine.selectAtomById(0));
+    const std::string sel = engine.exportSVG(true, true);
+    EXPECT_NE(sel.find("width=\"106\" height=\"60\""), std::string::npos) << sel;
+    EXPECT_TRUE(texts(svgElements(sel)).empty());
+    engine.mutableSelection().bond = BondRef{0, 1};
+    const std::string whole = engine.exportSVG(false, true);
+    EXPECT_EQ(whole.find("#3a63c0"), std::string::npos) << "no selection halo in pictures";
+}
+
+TEST_F(SvgExportTest, PngIsTheSvgRasterisedAtTheScale) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"O","x":1,"y":0.5}],
+             "bonds":[{"a":0,"b":1,"order":2}]})");
+    engine.theme().setDocumentValue("--mol-bg-solid", "#102030");
+    const auto url = engine.exportPNG(2, false, false);
+    ASSERT_TRUE(url);
+    const std::string prefix = "data:image/png;base64,";
+    ASSERT_EQ(url->rfind(prefix, 0), 0u);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))));
+    EXPECT_EQ(image.width(), 212);  // 2 × 106
+    EXPECT_EQ(image.height(), 166); // 2 × 83
+    EXPECT_EQ(image.pixelColor(0, 0).name(), QString("#ffffff")) << "the SVG's own white ground";
+
+    ASSERT_TRUE(engine.selectAtomById(0));
+    const auto sel = engine.exportSelectionPNG(3);
+    ASSERT_TRUE(sel);
+    ASSERT_TRUE(image.loadFromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(sel->substr(prefix.size())))));
+    EXPECT_EQ(image.width(), 318);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST_F(SvgExportTest, PictureThatCannotBeMadeIsAFailure) {
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0}],"bonds":[]})");
+    EXPECT_FALSE(engine.exportPNG(NAN));
+    EXPECT_FALSE(engine.exportPNG(-1));
+    EXPECT_FALSE(engine.exportPNG(1e6)) << "too large to allocate";
+}
+
+TEST_F(SvgExportTest, TemplateThumbnails) {
+    EXPECT_NE(engine.renderTemplateSVG(Json::object()).find("width=\"100\" height=\"70\""),
+              std::string::npos);
+    Json data =
+        Json::parse(R"({"atoms":[{"id":0,"el":"C","x":-0.5,"y":0},{"id":1,"el":"N","x":0.5,"y":0}],
+                                "bonds":[{"a":0,"b":1,"order":3}]})");
+    const std::string out = engine.renderTemplateSVG(data);
+    EXPECT_NE(out.find("width=\"106\" height=\"60\""), std::string::npos) << out;
+    EXPECT_EQ(texts(svgElements(out)), std::vector<std::string>{"N"});
+    EXPECT_TRUE(engine.mol().atoms.empty()) << "the sheet is left alone";
+}
+
+} // namespace
+} // namespace bondscape
