@@ -5,6 +5,7 @@
 #include "engine/molfile/molfile_reader.h"
 #include "src/file_io.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cstdio>
 
@@ -64,6 +65,14 @@ void openInto(Engine& engine, const std::string& path) {
     if (!opened.sheet) throw CliError(opened.error);
     // The parsed record goes through importDoc, exactly as the editor opens a file.
     if (!engine.importDoc(snapshotToJson(*opened.sheet))) throw CliError(opened.error);
+}
+
+std::string pngBytes(const Engine& engine, double scale, bool transparent) {
+    const auto url = engine.exportPNG(scale, false, transparent);
+    const std::string prefix = "data:image/png;base64,";
+    if (!url || url->rfind(prefix, 0) != 0) throw CliError("Could not draw the picture.");
+    return QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))
+        .toStdString();
 }
 
 std::string molfileText(const Engine& engine) {

@@ -1,12 +1,35 @@
-// bondscape-cli convert IN OUT: between the formats the program reads and writes.
+// bondscape-cli convert IN OUT [--scale N] [--transparent]: between the formats the program
+// reads and writes, and to SVG and PNG pictures.
 #include "cli/cli_common.h"
 #include "engine/headless_host.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace bondscape::cli {
 
 int runConvert(int argc, char** argv) {
-    if (argc < 2) throw CliError("Usage: bondscape-cli convert IN OUT");
-    const std::string in = argv[0], out = argv[1];
+    const char* usage = "Usage: bondscape-cli convert IN OUT [--scale N] [--transparent]";
+    std::vector<std::string> paths;
+    double scale = 2;
+    bool transparent = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--transparent") {
+            transparent = true;
+        } else if (a == "--scale") {
+            char* end = nullptr;
+            scale = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end || !std::isfinite(scale) || scale <= 0)
+                throw CliError("--scale needs a positive number.");
+            ++i;
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (paths.size() != 2) throw CliError(usage);
+    const std::string in = paths[0], out = paths[1];
     HeadlessHost host;
     Engine engine(host);
     openInto(engine, in);
@@ -17,6 +40,10 @@ int runConvert(int argc, char** argv) {
         writeFile(out, molfileText(engine));
     else if (ext == ".sdf")
         writeFile(out, molfileText(engine) + "$$$$\n");
+    else if (ext == ".svg")
+        writeFile(out, engine.exportSVG(false, transparent));
+    else if (ext == ".png")
+        writeFile(out, pngBytes(engine, scale, transparent));
     else
         throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
     return 0;

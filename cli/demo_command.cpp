@@ -20,9 +20,14 @@ int runDemo(int argc, char** argv) {
     const std::string molPath = (dir + "/caffeine.mol").toStdString();
     writeFile(molPath, molfileText(engine));
 
+    const std::string svgPath = (dir + "/caffeine.svg").toStdString();
+    writeFile(svgPath, engine.exportSVG(false, false));
+    const std::string pngPath = (dir + "/caffeine.png").toStdString();
+    writeFile(pngPath, pngBytes(engine, 2, false));
+
     Json out = Json::object();
     out["folder"] = dir.toStdString();
-    out["files"] = Json::array({docPath, molPath});
+    out["files"] = Json::array({docPath, molPath, svgPath, pngPath});
     out["counts"] = sheetCounts(engine.mol());
     out["chem"] = engine.getChemistry();
     printJson(out);

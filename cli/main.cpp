@@ -12,7 +12,9 @@ namespace {
 void usage() {
     std::fputs("Usage: bondscape-cli COMMAND ...\n"
                "  info FILE...                 what each document holds (JSON per file)\n"
-               "  convert IN OUT               convert between document formats\n"
+               "  convert IN OUT [--scale N] [--transparent]\n"
+               "                               convert between document formats and to\n"
+               "                               .svg and .png pictures\n"
                "  run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]\n"
                "                               replay engine operations and input events\n"
                "  demo DIR                     write the caffeine demonstration into DIR\n",

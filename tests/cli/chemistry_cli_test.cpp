@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(out);
         EXPECT_EQ((*out)["chem"]["formulaStr"], "C8H10N4O2");
         EXPECT_EQ((*out)["chem"]["molecules"][0]["smiles"], "N1(C(=O)N(C2=C(C1=O)N(C=N2)C)C)C");
-        EXPECT_EQ((*out)["files"].size(), 2u);
+        EXPECT_EQ((*out)["files"].size(), 4u);
     }
 };
 

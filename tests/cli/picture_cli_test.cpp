@@ -1,0 +1,90 @@
+// The command-line tool's pictures: convert to .svg and .png, and the demo's pictures.
+#include "engine/json_text.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace bondscape {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun cli(const QStringList& args) {
+    QProcess p;
+    p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
+    p.waitForFinished(60000);
+    return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                  p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+std::string slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Width and height of the svg element.
+std::pair<int, int> svgSize(const std::string& svg) {
+    static const std::regex size(R"re(<svg [^>]*width="(\d+)" height="(\d+)")re");
+    std::smatch m;
+    if (!std::regex_search(svg, m, size)) return {0, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+class PictureCliTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(PictureCliTest, DemoWritesCaffeinePictures) {
+    CliRun r = cli({"demo", path("demo")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string svg = slurp(path("demo/caffeine.svg"));
+    ASSERT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u) << svg;
+    EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\""), std::string::npos) << "an opaque picture";
+    const auto [w, h] = svgSize(svg);
+    QImage png(path("demo/caffeine.png"));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.width(), 2 * w);
+    EXPECT_EQ(png.height(), 2 * h);
+}
+
+TEST_F(PictureCliTest, ConvertWritesScaledAndTransparentPictures) {
+    ASSERT_EQ(cli({"demo", path("demo")}).exitCode, 0);
+    const QString doc = path("demo/caffeine.bsc");
+    CliRun svgRun = cli({"convert", doc, path("c.svg"), "--transparent"});
+    ASSERT_EQ(svgRun.exitCode, 0) << svgRun.err;
+    const std::string svg = slurp(path("c.svg"));
+    EXPECT_EQ(svg.find("<rect"), std::string::npos) << "no ground on a transparent picture";
+    const auto [w, h] = svgSize(svg);
+
+    CliRun pngRun = cli({"convert", doc, path("c.png"), "--scale", "3", "--transparent"});
+    ASSERT_EQ(pngRun.exitCode, 0) << pngRun.err;
+    QImage png(path("c.png"));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.width(), 3 * w);
+    EXPECT_EQ(png.height(), 3 * h);
+    EXPECT_EQ(png.pixelColor(0, 0).alpha(), 0);
+
+    for (const QStringList& bad : {QStringList{"convert", doc, path("x.png"), "--scale", "zero"},
+                                   QStringList{"convert", doc, path("x.png"), "--scale", "-2"},
+                                   QStringList{"convert", doc, path("x.png"), "--scale"}}) {
+        CliRun r = cli(bad);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "--scale needs a positive number.\n");
+    }
+}
+
+} // namespace
+} // namespace bondscape
