@@ -440,8 +440,18 @@ void drawValenceWarnings(Surface& s, const RenderContext& ctx) {
 }
 
 void drawAtomLayer(Surface& s, const RenderContext& ctx) {
-    for (int i = 0; i < static_cast<int>(ctx.mol.atoms.size()); ++i)
+    // Atoms far outside the view are not drawn; the margin covers a label with its hydrogen
+    // group, charge and lone pairs.
+    const double m = 120 * ctx.style.sc;
+    const double W = ctx.view.width, H = ctx.view.height;
+    s.save();
+    for (int i = 0; i < static_cast<int>(ctx.mol.atoms.size()); ++i) {
+        const Point& c = ctx.pts[static_cast<std::size_t>(i)];
+        const double k = std::max(1.0, ctx.atomAt(i).fontScale.value_or(1));
+        if (c.x < -m * k || c.x > W + m * k || c.y < -m * k || c.y > H + m * k) continue;
         drawAtom(s, ctx, i);
+    }
+    s.restore();
 }
 
 } // namespace bondscape

@@ -502,10 +502,24 @@ void drawAromCircles(Surface& s, const RenderContext& ctx, const Rgba& ink, doub
 void drawBondLayer(Surface& s, const RenderContext& ctx) {
     const Rgba ink = ctx.style.bondInk;
     const double lw = ctx.style.bondW * ctx.style.sc;
-    for (int b = 0; b < static_cast<int>(ctx.mol.bonds.size()); ++b)
+    // Bonds wholly outside the view are not drawn; the margin covers the widest strokes,
+    // wedges and selection halos.
+    const double m = 40 * ctx.style.sc + 6 * lw;
+    const double W = ctx.view.width, H = ctx.view.height;
+    s.save();
+    for (int b = 0; b < static_cast<int>(ctx.mol.bonds.size()); ++b) {
+        const BondFacts& f = ctx.data.bonds()[static_cast<std::size_t>(b)];
+        if (f.ia < 0) continue;
+        const Point& p = ctx.pts[static_cast<std::size_t>(f.ia)];
+        const Point& q = ctx.pts[static_cast<std::size_t>(f.ib)];
+        if (std::max(p.x, q.x) < -m || std::min(p.x, q.x) > W + m || std::max(p.y, q.y) < -m ||
+            std::min(p.y, q.y) > H + m)
+            continue;
         drawBond(s, ctx, b, ink, lw);
+    }
     drawStyledBondJoinPatches(s, ctx, ink, lw);
     drawAromCircles(s, ctx, ink, lw);
+    s.restore();
 }
 
 } // namespace bondscape

@@ -56,9 +56,10 @@ struct MetricsCache {
     std::unordered_map<std::string, QStaticText> texts;
 };
 
+// Never destroyed: its fonts must not outlive the application object at exit.
 MetricsCache& cache() {
-    static MetricsCache c;
-    return c;
+    static MetricsCache* c = new MetricsCache;
+    return *c;
 }
 
 QFont buildLayoutFont(const FontSpec& fontSpec) {

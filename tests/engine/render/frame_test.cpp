@@ -1,6 +1,8 @@
 // The frame: background, grid, per-revision drawing facts, double-bond sides and the
 // screen picture drawn through the engine.
 #include "engine/geometry/rings.h"
+#include "engine/render/atom_draw.h"
+#include "engine/render/bond_draw.h"
 #include "engine/render/grid.h"
 #include "engine/render/painter_surface.h"
 #include "engine/render/scene_data.h"
@@ -165,6 +167,34 @@ TEST(SceneDataTest, InnerSidesAgreeWithRingPerception) {
     EXPECT_EQ(data.bonds()[14].innerSign, -1);
     EXPECT_TRUE(data.bonds()[0].smallRing);
     EXPECT_FALSE(data.bonds()[14].smallRing);
+}
+
+TEST(SceneLayersTest, OnlyWhatCanReachTheViewIsDrawn) {
+    // Three bonds: inside the view, crossing its edge, and far outside it.
+    Mol mol;
+    const double xs[] = {0, 1, 4, 6, 30, 31};
+    for (int i = 0; i < 6; ++i) {
+        Atom a;
+        a.id = i;
+        a.x = xs[i];
+        a.el = i == 5 ? "O" : "C";
+        mol.atoms.push_back(a);
+    }
+    for (int i = 0; i < 6; i += 2)
+        mol.bonds.push_back(bondOf(i, i + 1, 1));
+    FragmentRegistry frags;
+    SceneData data;
+    data.sync(mol, 1, frags);
+    const ViewTransform view{400, 300, Camera{0, 0, 1}};
+    const RenderOptions opts;
+    ThemeVars theme;
+    const FrameStyle style = FrameStyle::resolve(theme, opts, 1);
+    RenderContext ctx(mol, data, style, view, opts);
+    SvgSurface s(400, 300);
+    drawBondLayer(s, ctx);
+    drawAtomLayer(s, ctx);
+    EXPECT_EQ(test::strokedLines(test::svgElements(s.document())).size(), 2u) << s.document();
+    EXPECT_TRUE(test::texts(test::svgElements(s.document())).empty());
 }
 
 class FrameTest : public EngineTest {
