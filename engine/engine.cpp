@@ -36,7 +36,9 @@ Engine::~Engine() = default;
 
 // --- Frame -------------------------------------------------------------------------------
 
-void Engine::render() { host_.requestRedraw(); }
+void Engine::render() {
+    host_.requestRedraw();
+}
 
 void Engine::resize() {
     width_ = std::max(0.0, host_.surfaceWidth());
@@ -52,7 +54,9 @@ void Engine::paint(Surface& surface) {
     drawFrame(surface, frameInput(surface.width(), surface.height()));
 }
 
-ViewTransform Engine::view() const { return ViewTransform{width_, height_, cam_}; }
+ViewTransform Engine::view() const {
+    return ViewTransform{width_, height_, cam_};
+}
 
 // --- State -------------------------------------------------------------------------------
 
@@ -83,7 +87,8 @@ void Engine::emitState() {
     lastState_ = buildState();
     deliver(onChange_);
     auto subscribers = subscribers_; // a subscriber may subscribe or leave while called
-    for (const auto& s : subscribers) deliver(s.second);
+    for (const auto& s : subscribers)
+        deliver(s.second);
 }
 
 void Engine::changed() {
@@ -123,9 +128,13 @@ void Engine::recordStep() {
     history_.record(std::move(snap));
 }
 
-void Engine::dropLastStep() { history_.dropLast(); }
+void Engine::dropLastStep() {
+    history_.dropLast();
+}
 
-void Engine::setHistoryLimit(const Json& n) { history_.setLimit(limits::clampHistoryLimit(n)); }
+void Engine::setHistoryLimit(const Json& n) {
+    history_.setLimit(limits::clampHistoryLimit(n));
+}
 
 bool Engine::undo() {
     if (!history_.canUndo()) return false;
@@ -175,6 +184,8 @@ void Engine::clearTransient() {
     chainPress_.reset();
     chainGhost_.clear();
     provisionalVertex_.reset();
+    placeholderAssignId_.reset();
+    editingAtomLabel_.reset();
 }
 
 // --- Tuning records ----------------------------------------------------------------------
@@ -197,7 +208,7 @@ void Engine::setRenderDbg(const std::string& key, const Json& value) {
     if (setTuningKey(renderDbg_, key, value)) render();
 }
 void Engine::setWeldDbg(const std::string& key, const Json& value) {
-    setTuningKey(weldDbg_, key, value);
+    if (auto v = weldDbgValue(key, value)) setTuningKey(weldDbg_, key, *v);
 }
 void Engine::setAnimDbg(const std::string& key, const Json& value) {
     if (setTuningKey(animDbg_, key, value)) render();

@@ -5,9 +5,12 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/clipboard_record.h"
 #include "engine/document.h"
+#include "engine/geometry/arrange.h"
+#include "engine/geometry/fragment_geometry.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_cache.h"
 #include "engine/geometry/ring_templates.h"
+#include "engine/geometry/weld.h"
 #include "engine/history.h"
 #include "engine/json.h"
 #include "engine/render/frame.h"
@@ -61,15 +64,15 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // --- Frame ---------------------------------------------------------------------------
-    void render();                 // ask the host for a redraw
-    void resize();                 // re-read the surface size
-    void paint(Surface& surface);  // draw the whole frame (called by the host)
+    void render();                // ask the host for a redraw
+    void resize();                // re-read the surface size
+    void paint(Surface& surface); // draw the whole frame (called by the host)
     double devicePixelRatio() const;
     ThemeVars& theme() { return theme_; }
     const ThemeVars& theme() const { return theme_; }
 
     // --- State ---------------------------------------------------------------------------
-    Json getState() const;          // the pull record; emits nothing
+    Json getState() const;           // the pull record; emits nothing
     int subscribe(StateCallback cb); // called at once with the last record
     void unsubscribe(int id);
     const Json& lastState() const { return lastState_; }
@@ -200,13 +203,84 @@ public:
     std::vector<Point>& chainGhost() { return chainGhost_; }
     // Records one step and lays a chain (see chainGhostPts); the id of its first atom.
     std::optional<int> drawChain(double px, double py, std::optional<double> n, double theta,
-                                 std::optional<int> startAtomId,
-                                 std::optional<int> angleAnchorId);
+                                 std::optional<int> startAtomId, std::optional<int> angleAnchorId);
     // Records one step and commits the ring plan; the first ring atom becomes the selected
     // atom and the idle anchor lock is released. The ring's ids in plan order.
     std::vector<int> placeRing(const RingPlan& plan);
     // Aromatic rings touched by the selection, and how many of them carry a circle.
     std::pair<int, int> selectedAromaticCounts() const;
+
+    // --- Clean-up and welding -------------------------------------------------------------
+    // "Tidy Structure" on the multi-selection, else the whole sheet; one step. False when
+    // nothing is in scope.
+    bool tidyStructure();
+    // Merges happen without confirmation, so no join prompt is ever raised: these answer none
+    // and change nothing.
+    Json getJoinPrompt() const { return nullptr; }
+    bool commitJoin() { return false; }
+    void dismissJoin() {}
+    // For the tools, after a drag that moved atoms or a ring placement (the caller has recorded
+    // the step): welds what now coincides and drops merged-away atoms from the selection.
+    bool weldAfterMove();
+    WeldTuning weldTuning() const { return weldTuningFrom(weldDbg_); }
+
+    // --- Selection geometry ---------------------------------------------------------------
+    // Gives the selected bond or the selection's bonds this (median) length; one step.
+    bool setSelectionBondLength(double target);
+    Json getSelectionBondLength() const; // median bond length of the selection, or null
+    // "left", "right", "hcenter", "bottom", "top", "vcenter"; ref "first", "last", "biggest"
+    // or the outermost edge. False (the shell says "Select 2+ items to align") with fewer
+    // than two items.
+    bool alignSelection(const std::string& edge, const std::string& ref);
+    // "h" or "v"; false ("Select 3+ items to distribute") with fewer than three items.
+    bool distributeSelection(const std::string& axis);
+    int getSelItemCount() const;
+    // The selected atoms (all atoms when none is selected) about their centroid; positive
+    // degrees turn counter-clockwise on screen. Texts and arrows do not turn.
+    bool rotateAll(double degrees);
+    bool flip(const std::string& axis); // "h" mirrors x, anything else mirrors y
+    // Model size of a text's measured box at the current zoom, for the selection items.
+    TextExtent textExtent() const;
+
+    // --- Fragments, abbreviations and placeholders ----------------------------------------
+    // Arms the label, opens the palette and switches to the fragment (abbreviation) tool.
+    void setFragMode(const std::string& label);
+    void setAbbrMode(const std::string& label);
+    void clearFragMode();
+    Json getFragMode() const; // the armed label or null
+    // Closing the palette while its tool is active switches to the atom tool.
+    void setFragPalette(bool on);
+    void setAbbrPalette(bool on);
+    bool getFragPalette() const { return edit_.fragPalette; }
+    // Adds to or replaces entries of the fragment geometry table (label -> {a, b, connIdx});
+    // the built-in drawings are there from the start.
+    void setFragGeometry(const Json& map);
+    const FragGeometryTable& fragGeometry() const { return fragGeometry_; }
+    // A superatom whose label has a drawing to expand to.
+    bool isFragmentAtom(int id) const;
+    Json fragmentAtomAt(double px, double py) const; // {id, label} or null
+    bool expandFragmentAt(int id);                   // one step
+    // Stores the selection as a user definition; the sheet is not changed.
+    bool captureSelectionAsFragment(const std::string& label, std::optional<int> attachment);
+    // Stores the definition, then collapses the selection into one superatom (one step).
+    bool abbreviateSelection(const std::string& label, std::optional<int> attachment);
+    Json autoConnAtom() const; // attachment atom id or null
+    bool isPlaceholderAtom(int id) const;
+    bool assignPlaceholderLabel(int id, const std::string& label);
+    // Assigns from what is selected, or waits for a source picked on the sheet.
+    bool beginPlaceholderAssign(int id);
+    bool cancelPlaceholderAssign();
+    // For the select tool while a placeholder waits: the clicked atom (and the selection) as
+    // its source.
+    bool assignPlaceholderFromSource(int target, int source, const std::vector<int>& selectedIds);
+    std::optional<int> placeholderAssignId() const { return placeholderAssignId_; }
+    // For the fragment and abbreviation tools: a click with the armed label (one step).
+    bool placeFragmentAt(double px, double py);
+    // The abbreviation-label editor: opened on a superatom, committed or cancelled.
+    bool beginAtomLabelEdit(int id);
+    Json getEditingAtomLabelInfo() const; // {id, label, sx, sy} or null
+    bool commitAtomLabel(const std::string& text);
+    bool cancelAtomLabel();
 
     // --- Chemistry: elements, fragments, the summary, molfiles ---------------------------
     // The chemistry summary (also the state record's `chem`), cached per document revision.
@@ -321,6 +395,10 @@ private:
     Json buildState() const;
     void deliver(const StateCallback& cb) const;
     bool fitTo(bool selectedOnly);
+    bool changeSheet(const std::function<bool(Mol&)>& change);
+    void armLabel(const std::string& tool, const std::string& label);
+    void setLabelPalette(const std::string& tool, bool on);
+    std::optional<FragGeometry> fragGeometryOf(const std::string& label) const;
     FrameInput frameInput(double width, double height) const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g);
@@ -353,10 +431,13 @@ private:
     Json ringDbg_ = defaultRingDbg();
     Json arrowDbg_ = Json::object();
     Json renderDbg_;
-    Json weldDbg_ = Json::object();
+    Json weldDbg_ = defaultWeldDbg();
     Json animDbg_;
 
     FragmentRegistry frags_;
+    FragGeometryTable fragGeometry_ = defaultFragGeometryTable();
+    std::optional<int> placeholderAssignId_;
+    std::optional<int> editingAtomLabel_;
     mutable std::uint64_t chemRevision_ = ~std::uint64_t{0};
     mutable Json chemCache_;
 

@@ -7,7 +7,9 @@
 namespace bondscape {
 namespace {
 
-template <class T> Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
+template <class T> Json opt(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 
 Json textOptionsJson(const TextOptions& t) {
     Json o = Json::object();
@@ -116,16 +118,18 @@ Json Engine::buildState() const {
     std::string menuTool = e.tool;
     if (e.tool == "select") {
         bool onlyMark = (sel_.charge || sel_.radical) && !sel_.any() && !sel_.atom;
-        bool oneArrow = sel_.arrow && sel_.arrows.size() <= 1 && sel_.atoms.empty() &&
-                        !sel_.bond && !sel_.text && sel_.texts.empty() && !sel_.image &&
-                        !sel_.bracket && !sel_.atom;
+        bool oneArrow = sel_.arrow && sel_.arrows.size() <= 1 && sel_.atoms.empty() && !sel_.bond &&
+                        !sel_.text && sel_.texts.empty() && !sel_.image && !sel_.bracket &&
+                        !sel_.atom;
         bool oneBond = sel_.bond && sel_.atoms.empty() && !sel_.arrow && sel_.arrows.empty() &&
                        !sel_.text && sel_.texts.empty() && !sel_.image && !sel_.bracket;
-        if (onlyMark) menuTool = "charge";
+        if (onlyMark)
+            menuTool = "charge";
         else if (oneArrow && *sel_.arrow < static_cast<int>(mol_.arrows.size())) {
             const std::string& type = mol_.arrows[static_cast<std::size_t>(*sel_.arrow)].type;
             menuTool = type.empty() || isMechanismArrowType(type) ? "arrow" : "rxn";
-        } else if (oneBond) menuTool = "draw";
+        } else if (oneBond)
+            menuTool = "draw";
     }
     s["menuTool"] = menuTool;
     s["planes3DOn"] = display_.planes3DOn;
@@ -137,6 +141,7 @@ Json Engine::buildState() const {
     s["fragPalette"] = e.fragPalette;
     s["userFragCount"] = frags_.userCount();
     s["pickMode"] = pickMode_;
+    s["placeholderAssignId"] = opt(placeholderAssignId_);
     s["lassoMode"] = e.lassoMode;
     s["bondOrder"] = e.bondOrder;
     s["drawStereo"] = opt(e.drawStereo);
@@ -180,10 +185,14 @@ Json Engine::buildState() const {
         chargeAtom ? markJson(*chargeAtom, chargeAtom->qScale, chargeOrbitSpacing(chargeAtom->id))
                    : Json(nullptr);
     const Atom* radAtom = sel_.radical ? mol_.atom(*sel_.radical) : nullptr;
-    s["selRadical"] =
-        radAtom ? markJson(*radAtom, radAtom->radScale, radicalOrbitSpacing(radAtom->id)) : Json(nullptr);
+    s["selRadical"] = radAtom
+                          ? markJson(*radAtom, radAtom->radScale, radicalOrbitSpacing(radAtom->id))
+                          : Json(nullptr);
     s["selArrow"] = opt(sel_.arrow);
     s["selArrowCount"] = sel_.arrows.size();
+    const auto selBondLen = selMedianBondLen(mol_, sel_);
+    s["selBondLen"] = selBondLen ? Json(*selBondLen) : Json(nullptr);
+    s["selItemCount"] = selItemCount(mol_, sel_);
     s["chainMode"] = e.chainMode;
     s["chainLen"] = e.chainLen;
     s["selBracket"] = opt(sel_.bracket);
@@ -209,6 +218,7 @@ Json Engine::buildState() const {
                 textStyle["font"] = t.font && *t.font ? Json(**t.font) : Json(nullptr);
                 textStyle["align"] = t.align.value_or("center");
             }
+    s["editingAtomLabel"] = getEditingAtomLabelInfo();
     s["selTextStyle"] = textStyle;
     s["textOpts"] = textOptionsJson(e.textOpts);
     s["bracketLabel"] = e.bracketLabel;
@@ -252,8 +262,10 @@ Json Engine::getBugDiagnostics() const {
     d["camera"] = getCamera();
     Json sel = Json::object();
     sel["atom"] = opt(sel_.atom);
-    if (sel_.bond) sel["bond"] = Json::array({sel_.bond->a, sel_.bond->b});
-    else sel["bond"] = nullptr;
+    if (sel_.bond)
+        sel["bond"] = Json::array({sel_.bond->a, sel_.bond->b});
+    else
+        sel["bond"] = nullptr;
     sel["atomSet"] = Json(std::vector<int>(sel_.atoms.begin(), sel_.atoms.end()));
     sel["charge"] = opt(sel_.charge);
     sel["radical"] = opt(sel_.radical);

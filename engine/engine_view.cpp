@@ -37,17 +37,29 @@ void Engine::panBy(double dx, double dy) {
 }
 
 bool Engine::fitTo(bool selectedOnly) {
-    auto b = contentBounds(mol_, selectedOnly ? &sel_ : nullptr);
+    BoundsOptions options;
+    options.bondLen = edit_.bondLen;
+    options.textHalfExtent = [extent = textExtent(), pad = 6 / view().scale()](const Text& t) {
+        const Point size = extent(t);
+        return Point{size.x / 2 + pad, size.y / 2 + pad};
+    };
+    auto b = contentBounds(mol_, selectedOnly ? &sel_ : nullptr, options);
     if (!b) return false;
     cam_ = fitCamera(*b, width_, height_);
     viewChanged();
     return true;
 }
 
-bool Engine::fitDrawing() { return fitTo(false); }
-bool Engine::fitSelection() { return fitTo(true); }
+bool Engine::fitDrawing() {
+    return fitTo(false);
+}
+bool Engine::fitSelection() {
+    return fitTo(true);
+}
 
-void Engine::toggleGrid() { setGrid(!display_.gridOn); }
+void Engine::toggleGrid() {
+    setGrid(!display_.gridOn);
+}
 
 void Engine::setGrid(bool on) {
     display_.gridOn = on;

@@ -15,7 +15,9 @@ const Json& arg(const Json& args, std::size_t i) {
     static const Json null = nullptr;
     return args.is_array() && i < args.size() ? args[i] : null;
 }
-std::string str(const Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+std::string str(const Json& v) {
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
 double num(const Json& v, double fallback = NAN) {
     return v.is_number() ? v.get<double>() : fallback;
 }
@@ -28,6 +30,14 @@ bool flag(const Json& v) {
 std::optional<double> optNum(const Json& v) {
     if (v.is_number()) return v.get<double>();
     return std::nullopt;
+}
+
+// An atom id given as a whole number.
+std::optional<int> optId(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
+    return static_cast<int>(d);
 }
 
 // Wrappers for the common shapes of operation.
@@ -198,6 +208,65 @@ const std::map<std::string, Op>& table() {
         {"setValenceWarnings",
          oneArg([](Engine& e, const Json& v) { e.setValenceWarnings(flag(v)); })},
         {"getValenceWarnings", noArgs([](Engine& e) { return e.getValenceWarnings(); })},
+        // Clean-up and joining
+        {"tidyStructure", noArgs([](Engine& e) { return e.tidyStructure(); })},
+        {"getJoinPrompt", noArgs([](Engine& e) { return e.getJoinPrompt(); })},
+        {"commitJoin", noArgs([](Engine& e) { return e.commitJoin(); })},
+        {"dismissJoin", noArgs([](Engine& e) { e.dismissJoin(); })},
+        // Selection geometry
+        {"setSelectionBondLength",
+         oneArg([](Engine& e, const Json& v) { return e.setSelectionBondLength(num(v)); })},
+        {"getSelectionBondLength", noArgs([](Engine& e) { return e.getSelectionBondLength(); })},
+        {"alignSelection",
+         [](Engine& e, const Json& a) -> Json {
+             return e.alignSelection(str(arg(a, 0)), str(arg(a, 1)));
+         }},
+        {"distributeSelection",
+         oneArg([](Engine& e, const Json& v) { return e.distributeSelection(str(v)); })},
+        {"getSelItemCount", noArgs([](Engine& e) { return e.getSelItemCount(); })},
+        {"rotateAll", oneArg([](Engine& e, const Json& v) { return e.rotateAll(num(v, 0)); })},
+        {"flip", oneArg([](Engine& e, const Json& v) { return e.flip(str(v)); })},
+        // Fragments, abbreviations and placeholders
+        {"setFragMode", oneArg([](Engine& e, const Json& v) { e.setFragMode(str(v)); })},
+        {"clearFragMode", noArgs([](Engine& e) { e.clearFragMode(); })},
+        {"getFragMode", noArgs([](Engine& e) { return e.getFragMode(); })},
+        {"setFragPalette", oneArg([](Engine& e, const Json& v) { e.setFragPalette(flag(v)); })},
+        {"getFragPalette", noArgs([](Engine& e) { return e.getFragPalette(); })},
+        {"setAbbrMode", oneArg([](Engine& e, const Json& v) { e.setAbbrMode(str(v)); })},
+        {"setAbbrPalette", oneArg([](Engine& e, const Json& v) { e.setAbbrPalette(flag(v)); })},
+        {"setFragGeometry", oneArg([](Engine& e, const Json& v) { e.setFragGeometry(v); })},
+        {"isFragmentAtom",
+         oneArg([](Engine& e, const Json& v) { return optId(v) && e.isFragmentAtom(*optId(v)); })},
+        {"fragmentAtomAt",
+         [](Engine& e, const Json& a) -> Json {
+             return e.fragmentAtomAt(num(arg(a, 0), 0), num(arg(a, 1), 0));
+         }},
+        {"expandFragmentAt",
+         oneArg([](Engine& e, const Json& v) { return optId(v) && e.expandFragmentAt(*optId(v)); })},
+        {"captureSelectionAsFragment",
+         [](Engine& e, const Json& a) -> Json {
+             return e.captureSelectionAsFragment(str(arg(a, 0)), optId(arg(a, 1)));
+         }},
+        {"abbreviateSelection",
+         [](Engine& e, const Json& a) -> Json {
+             return e.abbreviateSelection(str(arg(a, 0)), optId(arg(a, 1)));
+         }},
+        {"autoConnAtom", noArgs([](Engine& e) { return e.autoConnAtom(); })},
+        {"isPlaceholderAtom",
+         oneArg(
+             [](Engine& e, const Json& v) { return optId(v) && e.isPlaceholderAtom(*optId(v)); })},
+        {"assignPlaceholderLabel",
+         [](Engine& e, const Json& a) -> Json {
+             auto id = optId(arg(a, 0));
+             return id && e.assignPlaceholderLabel(*id, str(arg(a, 1)));
+         }},
+        {"beginPlaceholderAssign",
+         oneArg([](Engine& e, const Json& v) {
+             return optId(v) && e.beginPlaceholderAssign(*optId(v));
+         })},
+        {"cancelPlaceholderAssign", noArgs([](Engine& e) { return e.cancelPlaceholderAssign(); })},
+        {"commitAtomLabel", oneArg([](Engine& e, const Json& v) { return e.commitAtomLabel(str(v)); })},
+        {"cancelAtomLabel", noArgs([](Engine& e) { return e.cancelAtomLabel(); })},
         // Tuning records
         {"getRingDbg", noArgs([](Engine& e) { return e.getRingDbg(); })},
         {"setRingDbg",
@@ -311,7 +380,8 @@ std::optional<Json> callOperation(Engine& engine, const std::string& name, const
 
 std::vector<std::string> operationNames() {
     std::vector<std::string> names;
-    for (const auto& [name, op] : table()) names.push_back(name);
+    for (const auto& [name, op] : table())
+        names.push_back(name);
     return names;
 }
 

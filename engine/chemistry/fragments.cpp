@@ -1,6 +1,7 @@
 #include "engine/chemistry/fragments.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/chemistry/structure_formula.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -8,6 +9,16 @@
 
 namespace bondscape {
 namespace {
+
+// A flag given as a boolean, a number or a text.
+bool isTrue(const Json& rec, const char* key) {
+    auto v = rec.find(key);
+    if (v == rec.end()) return false;
+    return v->is_boolean()  ? v->get<bool>()
+           : v->is_number() ? v->get<double>() != 0
+           : v->is_string() ? !v->get<std::string>().empty()
+                            : false;
+}
 
 Json countsJson(const ElementCounts& counts) {
     Json o = Json::object();
@@ -65,7 +76,8 @@ std::span<const FragmentData> builtinFragments() {
 const FragmentData* builtinFragment(std::string_view label) {
     static const std::unordered_map<std::string_view, const FragmentData*> index = [] {
         std::unordered_map<std::string_view, const FragmentData*> m;
-        for (const auto& f : builtins()) m.emplace(f.label, &f);
+        for (const auto& f : builtins())
+            m.emplace(f.label, &f);
         return m;
     }();
     auto it = index.find(label);
@@ -87,22 +99,27 @@ FragmentData normaliseFragment(const std::string& label, const Json& data) {
     } else if (formula != rec.end() && formula->is_string()) {
         f.formula = parseFormulaText(formula->get<std::string>());
     }
+    // A group that comes with a drawing but no formula is what its drawing shows, never an
+    // unknown element of mass 0.
+    bool drawn = false;
+    if (f.formula.empty() && !isTrue(rec, "generic"))
+        if (auto s = rec.find("structure"); s != rec.end())
+            if (auto counts = structureFormula(*s)) {
+                f.formula = std::move(*counts);
+                drawn = true;
+            }
     auto mw = rec.find("mw");
-    if (mw != rec.end() && mw->is_number() && std::isfinite(mw->get<double>()))
+    if (mw != rec.end() && mw->is_number() && std::isfinite(mw->get<double>()) &&
+        !(drawn && mw->get<double>() == 0))
         f.mw = mw->get<double>();
     else
         f.mw = massOfCounts(f.formula);
     auto smi = rec.find("smi");
     if (smi != rec.end() && smi->is_string() && !smi->get<std::string>().empty())
         f.smi = smi->get<std::string>();
-    auto generic = rec.find("generic");
-    if (generic != rec.end()) {
-        bool g = generic->is_boolean()  ? generic->get<bool>()
-                 : generic->is_number() ? generic->get<double>() != 0
-                 : generic->is_string() ? !generic->get<std::string>().empty()
-                                        : false;
-        f.generic = g;
-        rec["generic"] = g;
+    if (rec.contains("generic")) {
+        f.generic = isTrue(rec, "generic");
+        rec["generic"] = f.generic;
     }
     rec["formula"] = countsJson(f.formula);
     rec["mw"] = f.mw;

@@ -1,6 +1,7 @@
 #include "engine/geometry/content_bounds.h"
 
 #include "engine/arrow_anchors.h"
+#include "engine/geometry/selection_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,8 @@ private:
 
 } // namespace
 
-std::optional<Bounds> contentBounds(const Mol& mol, const Selection* sel) {
+std::optional<Bounds> contentBounds(const Mol& mol, const Selection* sel,
+                                    const BoundsOptions& options) {
     Collector c;
     std::unordered_set<int> atomIds;
     if (sel) {
@@ -52,15 +54,24 @@ std::optional<Bounds> contentBounds(const Mol& mol, const Selection* sel) {
     }
     for (const auto& a : mol.atoms)
         if (!sel || atomIds.count(a.id)) c.add(a.x, a.y);
-    for (const auto& t : mol.texts)
-        if (!sel || sel->texts.count(t.id) || sel->text == t.id) c.add(t.x, t.y);
+    for (const auto& t : mol.texts) {
+        if (sel && !sel->texts.count(t.id) && sel->text != t.id) continue;
+        if (options.textHalfExtent) {
+            const Point half = options.textHalfExtent(t);
+            c.addBox(t.x, t.y, half.x, half.y, t.rot.value_or(0));
+        } else {
+            c.add(t.x, t.y);
+        }
+    }
     for (const auto& im : mol.images)
         if (!sel || sel->image == im.id)
             c.addBox(im.x, im.y, im.w / 2, im.h / 2, im.rot.value_or(0));
     for (const auto& br : mol.brackets)
-        if (!sel || sel->bracket == br.id)
-            c.addBox((br.x0 + br.x1) / 2, (br.y0 + br.y1) / 2, std::abs(br.x1 - br.x0) / 2,
-                     std::abs(br.y1 - br.y0) / 2, br.rot.value_or(0));
+        if (!sel || sel->bracket == br.id) {
+            const ModelRect r = bracketRect(mol, br, options.bondLen);
+            c.addBox((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, std::abs(r.x1 - r.x0) / 2,
+                     std::abs(r.y1 - r.y0) / 2, br.rot.value_or(0));
+        }
     for (std::size_t i = 0; i < mol.arrows.size(); ++i) {
         int pos = static_cast<int>(i);
         if (sel && !sel->arrows.count(pos) && sel->arrow != pos) continue;

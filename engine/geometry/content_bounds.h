@@ -4,6 +4,7 @@
 #include "engine/selection.h"
 #include "engine/view_transform.h"
 
+#include <functional>
 #include <optional>
 
 namespace bondscape {
@@ -14,9 +15,18 @@ struct Bounds {
     double height() const { return maxY - minY; }
 };
 
-// Points of atoms, text anchors, image and bracket corners, arrow ends and (whole sheet only)
-// fill outlines. std::nullopt when there is nothing.
-std::optional<Bounds> contentBounds(const Mol& mol, const Selection* selectedOnly);
+// What the drawn extent of some objects depends on.
+struct BoundsOptions {
+    // Half width and half height of a text's drawn box in model units (its anchor alone
+    // counts when not given).
+    std::function<Point(const Text&)> textHalfExtent;
+    double bondLen = 1.0; // brackets that hug their atoms keep this much clear of them
+};
+
+// Points of atoms, the corners of text boxes, images and bracket frames, arrow ends and
+// (whole sheet only) fill outlines. std::nullopt when there is nothing.
+std::optional<Bounds> contentBounds(const Mol& mol, const Selection* selectedOnly,
+                                    const BoundsOptions& options = {});
 
 // Centre on the bounds and zoom so they fit the view with a margin.
 Camera fitCamera(const Bounds& b, double viewWidth, double viewHeight);
