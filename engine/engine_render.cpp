@@ -47,7 +47,9 @@ FrameInput Engine::frameInput(double width, double height) const {
                       renderOptions(),
                       marks,
                       provisionalVertex_,
-                      &backdrop_};
+                      &backdrop_,
+                      {},
+                      {}};
 }
 
 void Engine::setProvisionalVertex(std::optional<int> atomId) {

@@ -94,9 +94,19 @@ void drawFrame(Surface& surface, const FrameInput& in) {
     ctx.provisionalVertex = in.provisionalVertex;
 
     if (!drawCachedBackdrop(surface, in)) drawBackdrop(surface, in);
+    if (in.underlay) {
+        surface.save();
+        in.underlay(surface, ctx);
+        surface.restore();
+    }
     drawBondLayer(surface, ctx);
     if (in.opts.valenceWarnings) drawValenceWarnings(surface, ctx);
     drawAtomLayer(surface, ctx);
+    if (in.overlay) {
+        surface.save();
+        in.overlay(surface, ctx);
+        surface.restore();
+    }
 }
 
 } // namespace bondscape

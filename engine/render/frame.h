@@ -6,6 +6,7 @@
 #include "engine/render/theme_vars.h"
 #include "engine/view_transform.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,9 +38,14 @@ struct FrameInput {
     MarkSelection sel;
     std::optional<int> provisionalVertex;
     BackdropCache* backdrop = nullptr; // raster surfaces only; none draws the backdrop directly
+    // The screen's interaction cues, never part of a picture: hover halos beneath the bonds,
+    // and the overlay layer (selection, previews, ghosts, lasso) over everything.
+    std::function<void(Surface&, const RenderContext&)> underlay;
+    std::function<void(Surface&, const RenderContext&)> overlay;
 };
 
-// Background (--sheet), grid when on, bonds, valence warnings when shown, atoms.
+// Background (--sheet), grid when on, the underlay, bonds, valence warnings when shown, atoms,
+// then the overlay.
 void drawFrame(Surface& surface, const FrameInput& in);
 
 } // namespace bondscape
