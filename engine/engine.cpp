@@ -27,6 +27,7 @@ Engine::Engine(SurfaceHost& host, EngineOptions options, StateCallback onChange)
     animDbg_["springK"] = 18;
     animDbg_["springZ"] = 0.52;
     animDbg_["lerpFactor"] = 0.18;
+    syncDrawnFragments();
     resize();
     updateCursor();
     emitState();

@@ -399,6 +399,7 @@ private:
     void armLabel(const std::string& tool, const std::string& label);
     void setLabelPalette(const std::string& tool, bool on);
     std::optional<FragGeometry> fragGeometryOf(const std::string& label) const;
+    void syncDrawnFragments();
     FrameInput frameInput(double width, double height) const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g);

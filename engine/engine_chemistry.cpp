@@ -129,7 +129,13 @@ bool Engine::reorderAnalysisCards(const Json& fromKey, const Json& toKey) {
 std::string Engine::exportMOL(std::string* error) const {
     MolfileOptions options;
     options.bondLen = edit_.bondLen;
-    options.expand = registryExpansions(frags_);
+    // Groups are spelled out as the drawing they expand to on the sheet, else from their SMILES.
+    options.expand = [this, fromRegistry = registryExpansions(frags_)](
+                         const std::string& label) -> std::optional<FragmentExpansion> {
+        if (auto g = fragGeometryOf(label))
+            if (auto e = expansionFromStructure(fragGeometryJson(*g))) return e;
+        return fromRegistry(label);
+    };
     MolfileText out = writeMolfile(mol_, frags_, options);
     if (error) *error = out.error;
     return out.text;

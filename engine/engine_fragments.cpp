@@ -63,7 +63,17 @@ void Engine::setAbbrPalette(bool on) {
 // --- Geometry and expansion --------------------------------------------------------------
 
 void Engine::setFragGeometry(const Json& map) {
-    fragGeometry_.merge(map);
+    if (!fragGeometry_.merge(map)) return;
+    syncDrawnFragments();
+    changed(); // labels on the sheet may have gained their chemistry
+}
+
+// Every drawing in the table also tells what its label is made of, for labels that have no
+// definition of their own.
+void Engine::syncDrawnFragments() {
+    frags_.clearDrawn();
+    for (const auto& [label, g] : fragGeometry_.entries())
+        frags_.setDrawn(label, fragGeometryJson(g));
 }
 
 std::optional<FragGeometry> Engine::fragGeometryOf(const std::string& label) const {

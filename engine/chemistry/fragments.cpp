@@ -129,8 +129,9 @@ FragmentData normaliseFragment(const std::string& label, const Json& data) {
 
 const FragmentData* FragmentRegistry::find(std::string_view label) const {
     if (const FragmentData* b = builtinFragment(label)) return b;
-    auto it = user_.find(label);
-    return it == user_.end() ? nullptr : &it->second;
+    if (auto it = user_.find(label); it != user_.end()) return &it->second;
+    auto it = drawn_.find(label);
+    return it == drawn_.end() ? nullptr : &it->second;
 }
 
 bool FragmentRegistry::isPlaceholder(std::string_view label) const {
@@ -156,6 +157,22 @@ bool FragmentRegistry::removeUser(std::string_view label) {
 
 void FragmentRegistry::clearUser() {
     user_.clear();
+    ++version_;
+}
+
+bool FragmentRegistry::setDrawn(const std::string& label, const Json& structure) {
+    if (label.empty() || elementInfo(label) || !structureFormula(structure)) return false;
+    Json rec = Json::object();
+    rec["label"] = label;
+    rec["structure"] = structure;
+    drawn_[label] = normaliseFragment(label, rec);
+    ++version_;
+    return true;
+}
+
+void FragmentRegistry::clearDrawn() {
+    if (drawn_.empty()) return;
+    drawn_.clear();
     ++version_;
 }
 

@@ -2,8 +2,9 @@
 // The fragment registry: labels that stand for a whole group (Ph, Boc, placeholders) and
 // resolve to a formula, a mass and optionally a SMILES expansion. The built-in table is fixed;
 // the user table holds fragments made by the user, placeholders and definitions that came
-// with documents. Lookup tries the built-in table first, so a label's chemistry never depends
-// on what the user table holds.
+// with documents; the drawn table holds groups known only from a skeletal drawing (Cy, CO₂Me),
+// whose chemistry is what the drawing shows. Lookup always goes built-in, user, drawn, so a
+// label's chemistry never depends on which table was filled first.
 #include "engine/chemistry/formula.h"
 #include "engine/json.h"
 
@@ -38,7 +39,8 @@ FragmentData normaliseFragment(const std::string& label, const Json& data);
 
 class FragmentRegistry {
 public:
-    // Built-in first, then the user table; null when the label is no fragment.
+    // Built-in first, then the user table, then the drawn table; null when the label is no
+    // fragment.
     const FragmentData* find(std::string_view label) const;
     bool isFragment(std::string_view label) const { return find(label) != nullptr; }
     // A generic user fragment (placeholder).
@@ -49,6 +51,10 @@ public:
     bool setUser(const std::string& label, const Json& data);
     bool removeUser(std::string_view label);
     void clearUser();
+    // Stores the group a drawing ({a|atoms, b|bonds, connIdx}) shows; refused like setUser,
+    // and when the drawing has no readable atom.
+    bool setDrawn(const std::string& label, const Json& structure);
+    void clearDrawn();
     const std::map<std::string, FragmentData, std::less<>>& user() const { return user_; }
     std::size_t userCount() const { return user_.size(); }
     // {label: normalised record, ...}
@@ -58,6 +64,7 @@ public:
 
 private:
     std::map<std::string, FragmentData, std::less<>> user_;
+    std::map<std::string, FragmentData, std::less<>> drawn_;
     std::uint64_t version_ = 0;
 };
 

@@ -2,10 +2,8 @@
 
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/valence.h"
-#include "engine/document.h"
 
 #include <cmath>
-#include <vector>
 
 namespace bondscape {
 namespace {
@@ -23,13 +21,19 @@ const Json* field(const Json& record, const char* shortName, const char* longNam
     return nullptr;
 }
 
+double finiteOrZero(const Json& v) {
+    if (!v.is_number()) return 0;
+    const double d = v.get<double>();
+    return std::isfinite(d) ? d : 0;
+}
+
 } // namespace
 
-std::optional<ElementCounts> structureFormula(const Json& s) {
+std::optional<DrawnGroup> readDrawnGroup(const Json& s) {
     if (!s.is_object()) return std::nullopt;
     const Json* rows = field(s, "a", "atoms");
     if (!rows || !rows->is_array()) return std::nullopt;
-    std::vector<Atom> atoms;
+    DrawnGroup g;
     std::vector<int> index; // row -> atom, -1 for an unreadable row
     for (const auto& row : *rows) {
         if (!row.is_array() || row.empty() || !row[0].is_string() ||
@@ -38,44 +42,61 @@ std::optional<ElementCounts> structureFormula(const Json& s) {
             continue;
         }
         Atom a;
+        a.id = static_cast<int>(g.atoms.size());
         a.el = row[0].get<std::string>();
+        if (row.size() > 2) {
+            a.x = finiteOrZero(row[1]);
+            a.y = finiteOrZero(row[2]);
+        }
         if (row.size() > 3)
             if (auto q = wholeNumber(row[3])) a.q = *q;
-        index.push_back(static_cast<int>(atoms.size()));
-        atoms.push_back(std::move(a));
+        index.push_back(a.id);
+        g.atoms.push_back(std::move(a));
     }
-    if (atoms.empty()) return std::nullopt;
+    if (g.atoms.empty()) return std::nullopt;
     auto at = [&](const Json& v) {
         auto k = wholeNumber(v);
         if (!k || *k < 0 || *k >= static_cast<int>(index.size())) return -1;
         return index[static_cast<std::size_t>(*k)];
     };
-    std::vector<int> orderSum(atoms.size(), 0);
     if (const Json* bonds = field(s, "b", "bonds"); bonds && bonds->is_array())
         for (const auto& row : *bonds) {
             if (!row.is_array() || row.size() < 2) continue;
             const int i = at(row[0]), j = at(row[1]);
             if (i < 0 || j < 0 || i == j) continue;
-            int order = 1;
+            Bond b;
+            b.a = i;
+            b.b = j;
             if (row.size() > 2)
-                if (auto o = wholeNumber(row[2]); o && *o >= 1 && *o <= 3) order = *o;
-            orderSum[static_cast<std::size_t>(i)] += order;
-            orderSum[static_cast<std::size_t>(j)] += order;
+                if (auto o = wholeNumber(row[2]); o && *o >= 1 && *o <= 3) b.order = *o;
+            g.bonds.push_back(std::move(b));
         }
-    if (auto c = s.find("connIdx"); c != s.end())
-        if (const int k = at(*c); k >= 0) orderSum[static_cast<std::size_t>(k)] += 1;
+    if (auto c = s.find("connIdx"); c != s.end()) g.attach = at(*c);
+    return g;
+}
+
+std::optional<ElementCounts> structureFormula(const Json& s) {
+    auto g = readDrawnGroup(s);
+    if (!g) return std::nullopt;
+    std::vector<int> orderSum(g->atoms.size(), 0);
+    for (const Bond& b : g->bonds) {
+        orderSum[static_cast<std::size_t>(b.a)] += b.order;
+        orderSum[static_cast<std::size_t>(b.b)] += b.order;
+    }
+    if (g->attach >= 0) orderSum[static_cast<std::size_t>(g->attach)] += 1;
 
     const FragmentRegistry builtins; // labels inside a drawing resolve to built-ins only
     ElementCounts counts;
     int hydrogens = 0;
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-        if (const FragmentData* f = builtinFragment(atoms[i].el)) {
+    for (std::size_t i = 0; i < g->atoms.size(); ++i) {
+        const Atom& a = g->atoms[i];
+        if (const FragmentData* f = builtinFragment(a.el)) {
             for (const auto& [sym, n] : f->formula)
                 counts[sym] += n;
             continue;
         }
-        counts[atoms[i].el] += 1;
-        hydrogens += implicitHydrogens(atoms[i], orderSum[i], builtins);
+        counts[a.el] += 1;
+        hydrogens += implicitHydrogens(a, orderSum[i], builtins);
     }
     if (hydrogens) counts["H"] += hydrogens;
     return counts;

@@ -1,16 +1,27 @@
 #pragma once
-// The formula of a drawn group (a fragment definition's `structure`), for definitions that
-// come with a drawing but no formula: its atoms and their implicit hydrogens, the attachment
-// atom counting one more bond to the rest of the molecule.
+// Drawn groups: a fragment definition's `structure` read as atoms and bonds, and the formula
+// of such a group for definitions that come with a drawing but no formula: its atoms and their
+// implicit hydrogens, the attachment atom counting one more bond to the rest of the molecule.
 #include "engine/chemistry/formula.h"
+#include "engine/document.h"
 #include "engine/json.h"
 
 #include <optional>
+#include <vector>
 
 namespace bondscape {
 
+struct DrawnGroup {
+    std::vector<Atom> atoms; // ids are positions in this list
+    std::vector<Bond> bonds;
+    int attach = -1; // the atom bonded to the rest of the molecule; -1 when none is named
+};
+
 // Reads {a|atoms: [[el, x, y(, charge)], ...], b|bonds: [[i, j(, order)], ...], connIdx}.
-// None when there is no readable atom.
+// Unreadable rows are skipped, bonds naming them or joining an atom to itself dropped. None
+// when there is no readable atom.
+std::optional<DrawnGroup> readDrawnGroup(const Json& structure);
+
 std::optional<ElementCounts> structureFormula(const Json& structure);
 
 } // namespace bondscape

@@ -53,6 +53,7 @@ public:
     bool merge(const Json& map);
     const FragGeometry* find(std::string_view label) const;
     std::size_t size() const { return table_.size(); }
+    const std::map<std::string, FragGeometry, std::less<>>& entries() const { return table_; }
 
 private:
     std::map<std::string, FragGeometry, std::less<>> table_;

@@ -1,6 +1,7 @@
 #include "engine/molfile/fragment_expansion.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/chemistry/structure_formula.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,8 +338,8 @@ std::vector<Vec> layout(const Parsed& p) {
             double a0 = std::atan2(pos[u].y - c.y, pos[u].x - c.x);
             for (std::size_t k = 1; k < ringSize; ++k) {
                 int v = ring[(start + k) % ringSize];
-                double a =
-                    a0 + 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(ringSize);
+                double a = a0 + 2 * std::numbers::pi * static_cast<double>(k) /
+                                    static_cast<double>(ringSize);
                 pos[static_cast<std::size_t>(v)] = {c.x + radius * std::cos(a),
                                                     c.y + radius * std::sin(a)};
                 placed[static_cast<std::size_t>(v)] = true;
@@ -410,35 +411,17 @@ std::optional<FragmentExpansion> expansionFromSmiles(std::string_view smi) {
 }
 
 std::optional<FragmentExpansion> expansionFromStructure(const Json& s) {
-    if (!s.is_object()) return std::nullopt;
-    const Json* atoms = s.contains("a") ? &s["a"] : s.contains("atoms") ? &s["atoms"] : nullptr;
-    const Json* bonds = s.contains("b") ? &s["b"] : s.contains("bonds") ? &s["bonds"] : nullptr;
-    if (!atoms || !atoms->is_array() || atoms->empty()) return std::nullopt;
+    auto g = readDrawnGroup(s);
+    if (!g) return std::nullopt;
     FragmentExpansion e;
-    for (const auto& a : *atoms) {
-        if (!a.is_array() || a.size() < 3 || !a[0].is_string() || !a[1].is_number() ||
-            !a[2].is_number())
-            return std::nullopt;
-        double x = a[1].get<double>(), y = a[2].get<double>();
-        std::string el = a[0].get<std::string>();
-        if (!std::isfinite(x) || !std::isfinite(y) || !elementInfo(el)) return std::nullopt;
-        e.atoms.push_back({el, x, y, 0});
+    for (const Atom& a : g->atoms) {
+        // Only elements can be spelled out in a molfile.
+        if (!elementInfo(a.el)) return std::nullopt;
+        e.atoms.push_back({a.el, a.x, a.y, a.q});
     }
-    const int n = static_cast<int>(e.atoms.size());
-    if (bonds && bonds->is_array())
-        for (const auto& b : *bonds) {
-            if (!b.is_array() || b.size() < 2 || !b[0].is_number() || !b[1].is_number())
-                return std::nullopt;
-            int i = static_cast<int>(b[0].get<double>()), j = static_cast<int>(b[1].get<double>());
-            int order = b.size() > 2 && b[2].is_number() ? static_cast<int>(b[2].get<double>()) : 1;
-            if (i < 0 || j < 0 || i >= n || j >= n || i == j) return std::nullopt;
-            e.bonds.push_back({i, j, order >= 1 && order <= 3 ? order : 1});
-        }
-    auto conn = s.find("connIdx");
-    if (conn != s.end() && conn->is_number()) {
-        int c = static_cast<int>(conn->get<double>());
-        if (c >= 0 && c < n) e.attach = c;
-    }
+    for (const Bond& b : g->bonds)
+        e.bonds.push_back({b.a, b.b, b.order});
+    e.attach = std::max(0, g->attach);
     return e;
 }
 

@@ -36,8 +36,9 @@ struct FragmentExpansion {
 // several components and for a star atom.
 std::optional<FragmentExpansion> expansionFromSmiles(std::string_view smi);
 
-// A drawn structure: {"a"|"atoms": [[el, x, y], ...], "b"|"bonds": [[i, j, order], ...],
-// "connIdx": i}. None when it has no atoms or a malformed entry.
+// A drawn structure: {"a"|"atoms": [[el, x, y(, charge)], ...], "b"|"bonds": [[i, j, order],
+// ...], "connIdx": i}; unreadable rows are skipped. None when no atom is readable or an atom
+// is not an element.
 std::optional<FragmentExpansion> expansionFromStructure(const Json& structure);
 
 using ExpansionLookup = std::function<std::optional<FragmentExpansion>(const std::string& label)>;

@@ -1,5 +1,6 @@
 #include "engine/smiles/smiles_writer.h"
 
+#include "engine/chemistry/structure_formula.h"
 #include "engine/chemistry/valence.h"
 
 #include <algorithm>
@@ -290,8 +291,74 @@ private:
 
 } // namespace
 
+namespace {
+
+// A group known only from its drawing has no SMILES of its own: such labels are replaced by
+// the atoms their drawing shows, the attachment atom taking the label's place and bonds.
+// None when no atom needs it.
+std::optional<Mol> spellOutDrawnGroups(const BondGraph& graph, std::span<const int> atomIndices,
+                                       const FragmentRegistry& frags) {
+    const Mol& src = graph.mol();
+    std::vector<std::pair<std::size_t, DrawnGroup>> groups; // position in the copy, drawing
+    for (std::size_t k = 0; k < atomIndices.size(); ++k) {
+        const Atom& a = src.atoms[static_cast<std::size_t>(atomIndices[k])];
+        const FragmentData* f = frags.find(a.el);
+        if (!f || f->generic || f->smi) continue;
+        auto s = f->record.find("structure");
+        if (s == f->record.end()) continue;
+        if (auto g = readDrawnGroup(*s)) groups.emplace_back(k, std::move(*g));
+    }
+    if (groups.empty()) return std::nullopt;
+
+    Mol m;
+    std::unordered_map<int, int> inSet; // id -> 1
+    int nextId = 0;
+    for (int i : atomIndices) {
+        const Atom& a = src.atoms[static_cast<std::size_t>(i)];
+        m.atoms.push_back(a);
+        inSet[a.id] = 1;
+        nextId = std::max(nextId, a.id + 1);
+    }
+    for (const Bond& b : src.bonds)
+        if (inSet.count(b.a) && inSet.count(b.b)) m.bonds.push_back(b);
+    for (auto& [pos, g] : groups) {
+        const int label = m.atoms[pos].id;
+        const int attach = g.attach >= 0 ? g.attach : 0;
+        std::vector<int> ids(g.atoms.size());
+        for (std::size_t i = 0; i < g.atoms.size(); ++i) {
+            Atom a = g.atoms[i];
+            a.id = ids[i] = nextId++;
+            if (static_cast<int>(i) == attach)
+                m.atoms[pos] = a;
+            else
+                m.atoms.push_back(a);
+        }
+        for (Bond& b : m.bonds) {
+            if (b.a == label) b.a = ids[static_cast<std::size_t>(attach)];
+            if (b.b == label) b.b = ids[static_cast<std::size_t>(attach)];
+        }
+        for (const Bond& gb : g.bonds) {
+            Bond b;
+            b.a = ids[static_cast<std::size_t>(gb.a)];
+            b.b = ids[static_cast<std::size_t>(gb.b)];
+            b.order = gb.order;
+            m.bonds.push_back(b);
+        }
+    }
+    return m;
+}
+
+} // namespace
+
 std::string writeSmiles(const BondGraph& graph, std::span<const int> atomIndices,
                         const FragmentRegistry& frags) {
+    if (auto spelled = spellOutDrawnGroups(graph, atomIndices, frags)) {
+        const BondGraph g(*spelled);
+        std::vector<int> all(spelled->atoms.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = static_cast<int>(i);
+        return Writer(g, all, frags).run();
+    }
     return Writer(graph, atomIndices, frags).run();
 }
 

@@ -67,20 +67,21 @@ TEST_F(EngineTest, ValenceWarningsCanBeSilencedAndUndone) {
 }
 
 TEST_F(EngineTest, UserFragments) {
-    load(R"({"atoms": [{"id": 0, "el": "Cy", "x": 0, "y": 0, "q": 0},
+    // A label with neither a definition nor a drawing counts as an unknown element.
+    load(R"({"atoms": [{"id": 0, "el": "Qz", "x": 0, "y": 0, "q": 0},
                        {"id": 1, "el": "O", "x": 1, "y": 0, "q": 0}],
              "bonds": [{"a": 0, "b": 1}]})");
-    EXPECT_EQ(engine.getChemistry()["formulaStr"], "HCyO");
-    engine.addUserFrag("Cy", Json::parse(R"({"formula": "C6H11"})"));
+    EXPECT_EQ(engine.getChemistry()["formulaStr"], "HOQz");
+    engine.addUserFrag("Qz", Json::parse(R"({"formula": "C6H11"})"));
     EXPECT_EQ(engine.lastState()["userFragCount"], 1);
     EXPECT_EQ(engine.lastState()["chem"]["formulaStr"], "C6H12O");
-    EXPECT_EQ(engine.getUserFrags()["Cy"]["formula"], Json::parse(R"({"C": 6, "H": 11})"));
+    EXPECT_EQ(engine.getUserFrags()["Qz"]["formula"], Json::parse(R"({"C": 6, "H": 11})"));
 
     engine.addUserFrag("N", Json::parse(R"({"generic": true})"));
     EXPECT_EQ(engine.lastState()["userFragCount"], 1) << "an element never becomes a group";
 
-    engine.deleteUserFrag("Cy");
-    EXPECT_EQ(engine.lastState()["chem"]["formulaStr"], "HCyO");
+    engine.deleteUserFrag("Qz");
+    EXPECT_EQ(engine.lastState()["chem"]["formulaStr"], "HOQz");
     EXPECT_EQ(engine.lastState()["userFragCount"], 0);
     EXPECT_EQ(engine.getBuiltinFrags().size(), 20u);
     EXPECT_EQ(engine.getBuiltinFrags()[5],

@@ -121,6 +121,13 @@ TEST_F(EngineTest, ArmingPlacingAndThePalettes) {
     engine.clearFragMode();
     EXPECT_TRUE(engine.getFragMode().is_null());
     EXPECT_EQ(engine.getTool(), "abbr");
+
+    // Deleting an armed user definition disarms it.
+    engine.addUserFrag("Foo", Json::parse(R"({"formula": "C2H5"})"));
+    engine.setFragMode("Foo");
+    engine.deleteUserFrag("Foo");
+    EXPECT_TRUE(engine.getFragMode().is_null());
+    EXPECT_TRUE(engine.lastState()["fragMode"].is_null());
 }
 
 TEST_F(EngineTest, CapturingStoresCoordinatesInBondLengths) {
@@ -315,6 +322,39 @@ TEST_F(EngineTest, DrawnDefinitionsWithoutAFormulaCountWhatTheirDrawingShows) {
         EXPECT_TRUE(engine.valenceWarningAt(p.x, p.y).is_null()) << a.el;
     }
     EXPECT_EQ(engine.getChemistry()["formulaStr"], "CH3NO2");
+}
+
+TEST_F(EngineTest, LabelsKnownOnlyFromTheirDrawingTakeTheirChemistryFromIt) {
+    // Cy, CO₂Me and NO₂ have drawings but no definition of their own.
+    load(R"({"atoms": [{"id": 0, "el": "C", "x": 0, "y": 0, "q": 0},
+                       {"id": 1, "el": "Cy", "x": 1, "y": 0, "q": 0},
+                       {"id": 2, "el": "CO₂Me", "x": -1, "y": 0, "q": 0},
+                       {"id": 3, "el": "NO₂", "x": 0, "y": 1, "q": 0}],
+             "bonds": [{"a": 0, "b": 1, "order": 1}, {"a": 0, "b": 2, "order": 1},
+                       {"a": 0, "b": 3, "order": 1}]})");
+    Json chem = engine.getChemistry();
+    EXPECT_EQ(chem["formulaStr"], "C9H15NO4");
+    const std::string smiles = chem["molecules"][0]["smiles"];
+    EXPECT_EQ(smiles.find("Cy"), std::string::npos) << smiles;
+    EXPECT_EQ(smiles.find("\xE2"), std::string::npos) << smiles; // no subscript digits left
+    EXPECT_NE(smiles.find("[N+](=O)[O-]"), std::string::npos) << smiles;
+    // The molfile spells every group out: 1 + 6 + 4 + 3 atoms, 3 + 6 + 3 + 2 bonds, no aliases.
+    const std::string mol = engine.exportMOL();
+    EXPECT_NE(mol.find(" 14 14  0"), std::string::npos) << mol;
+    EXPECT_EQ(mol.find("\nA  "), std::string::npos) << mol;
+
+    // A definition of the user's own wins over the drawing; a built-in wins over both, and a
+    // new drawing gives its label chemistry at once.
+    Json mine = Json::object();
+    mine["formula"] = "C6H11";
+    mine["mw"] = 1;
+    engine.addUserFrag("Cy", mine);
+    EXPECT_DOUBLE_EQ(engine.fragments().find("Cy")->mw, 1);
+    engine.setFragGeometry(Json::parse(R"({"Ph": {"a": [["N", 0, 0]], "b": [], "connIdx": 0},
+                                           "Xq": {"a": [["Si", 0, 0]], "b": [], "connIdx": 0}})"));
+    EXPECT_EQ(engine.fragments().find("Ph")->formula.at("C"), 6);
+    ASSERT_NE(engine.fragments().find("Xq"), nullptr);
+    EXPECT_EQ(engine.fragments().find("Xq")->formula.at("H"), 3);
 }
 
 TEST(PlaceholderLabel, TrimmedAndCutToTwelveCodeUnits) {
