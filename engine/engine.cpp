@@ -3,7 +3,9 @@
 #include "engine/document_json.h"
 #include "engine/json_text.h"
 #include "engine/render/frame.h"
+#include "engine/render/overlay_draw.h"
 #include "engine/render/surface.h"
+#include "engine/tools/pointer_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +54,13 @@ double Engine::devicePixelRatio() const {
 }
 
 void Engine::paint(Surface& surface) {
-    drawFrame(surface, frameInput(surface.width(), surface.height()));
+    FrameInput in = frameInput(surface.width(), surface.height());
+    // Screen-only cues: pictures are drawn from frameInput() alone and never carry them.
+    in.underlay = [this](Surface& s, const RenderContext& ctx) {
+        drawFrameUnderlay(s, *this, ctx);
+    };
+    in.overlay = [this](Surface& s, const RenderContext& ctx) { drawFrameOverlay(s, *this, ctx); };
+    drawFrame(surface, in);
 }
 
 ViewTransform Engine::view() const {
@@ -187,6 +195,10 @@ void Engine::clearTransient() {
     provisionalVertex_.reset();
     placeholderAssignId_.reset();
     editingAtomLabel_.reset();
+    if (pointer_) {
+        resetPointerTransient();
+        pointer_->rotateMemory.reset();
+    }
 }
 
 // --- Tuning records ----------------------------------------------------------------------

@@ -35,6 +35,7 @@
 namespace bondscape {
 
 class Surface;
+struct PointerState;
 
 // What the engine needs from the widget (or off-screen stand-in) that shows it.
 class SurfaceHost {
@@ -334,7 +335,19 @@ public:
     // --- Selection -----------------------------------------------------------------------
     bool selectAll();
     void clearSelection();
-    bool hasSelection() const { return sel_.any(); }
+    // One rule for Delete, the Edit menu and the context menu: any slot holds something,
+    // including a lone charge badge, radical dot, lone-pair cluster or active atom.
+    bool hasSelection() const {
+        return sel_.any() || sel_.atom || sel_.charge || sel_.radical || sel_.lonePair;
+    }
+    bool invertSelection();
+    bool selectBond(int position); // position in mol().bonds
+    bool selectMoleculeAt(double px, double py);
+    bool selectTextAt(double px, double py);
+    bool selectForContext(double px, double py); // the secondary-button press
+    Json selectionScreenPos() const;             // {x, y} or null
+    // Undoes the innermost transient thing (Escape); false when there was nothing.
+    bool deselect();
     bool selectAtomById(int id);
     bool selectMolecule(int atomId);
     bool deleteSelected();
@@ -363,6 +376,14 @@ public:
     void doublePress(const PointerEvent& ev);
     void wheel(const WheelEvent& ev);
     void key(const KeyEvent& ev);
+    // Picking through an index rebuilt once per document revision and camera: the atom within
+    // 14 pixels, the bond (position in mol().bonds) within `radius`, and the positions of the
+    // bonds that may lie within `radius` (a superset, for tests with their own weighting).
+    std::optional<int> atomAtScreen(double px, double py) const;
+    std::optional<int> bondAtScreen(double px, double py, double radius = 13) const;
+    std::vector<int> bondsNearScreen(double px, double py, double radius) const;
+    // Whether a paste now should be dropped as the primary-selection paste of a middle click.
+    bool primarySelectionPasteBlocked() const;
     // The engine's clock in milliseconds: real time in the window, stepped by tests.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void advanceClock(double ms) { manualClock_ += ms; }
@@ -387,6 +408,12 @@ public:
     void raise(std::string_view name, const Json& detail);
     void bugEvent(const std::string& type, const Json& data);
     void updateCursor();
+    // The pointer frame's own state (hover flags, lasso, rotate handle memory, pick index).
+    PointerState& pointerState() const;
+    // Ends a held gesture without committing it.
+    void cancelGesture();
+    // Drops hover flags, the lasso and every tool preview (tool switches, deletions, leave).
+    void resetPointerTransient();
 
 private:
     void replaceSheet(Mol mol);
@@ -452,6 +479,7 @@ private:
     std::vector<Point> chainGhost_;
 
     std::unique_ptr<Gesture> gesture_;
+    mutable std::unique_ptr<PointerState> pointer_;
     bool spaceHeld_ = false;
     std::optional<Point> lastHover_;
     std::function<double()> clock_;

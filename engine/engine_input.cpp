@@ -1,7 +1,15 @@
 // Pointer, wheel and key events on the drawing surface: the common frame of every tool.
 #include "engine/engine.h"
+#include "engine/geometry/selection_geometry.h"
+#include "engine/tools/drawing_tools.h"
 #include "engine/tools/hit_test.h"
 #include "engine/tools/pan_gesture.h"
+#include "engine/tools/pointer_state.h"
+#include "engine/tools/select_tool.h"
+#include "engine/tools/spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bondscape {
 namespace {
@@ -13,24 +21,105 @@ Json pointJson(const Point& p) {
     return o;
 }
 
+// Tools whose presses the drawing tools handle.
+bool isDrawingTool(const std::string& t) {
+    return t == "draw" || t == "atom" || t == "ring" || t == "frag" || t == "abbr" ||
+           t == "template" || t == "charge" || t == "lone";
+}
+
+constexpr double kPasteBlockMs = 500;
+
 } // namespace
 
+PointerState& Engine::pointerState() const {
+    if (!pointer_) pointer_ = std::make_unique<PointerState>();
+    return *pointer_;
+}
+
+std::optional<int> Engine::atomAtScreen(double px, double py) const {
+    return pickIndex(*this).nearestAtom(Point{px, py}, 14);
+}
+
+std::optional<int> Engine::bondAtScreen(double px, double py, double radius) const {
+    return pickIndex(*this).nearestBond(Point{px, py}, radius);
+}
+
+std::vector<int> Engine::bondsNearScreen(double px, double py, double radius) const {
+    return pickIndex(*this).bondsNear(Point{px, py}, radius);
+}
+
+bool Engine::primarySelectionPasteBlocked() const {
+    const PointerState& ps = pointerState();
+    return ps.primarySelectionFlag || now() < ps.pasteBlockedUntil;
+}
+
 void Engine::startGesture(std::unique_ptr<Gesture> g) {
-    if (gesture_) gesture_->cancel(*this);
+    cancelGesture();
     gesture_ = std::move(g);
     updateCursor();
 }
 
+void Engine::cancelGesture() {
+    if (!gesture_) return;
+    auto g = std::move(gesture_);
+    g->cancel(*this);
+}
+
+void Engine::resetPointerTransient() {
+    PointerState& ps = pointerState();
+    const bool shown = ps.lasso || !ps.hoveredMolecule.empty() || ps.overRotateHandle;
+    ps.hoveredAtom.reset();
+    ps.hoveredMolecule.clear();
+    ps.overRotateHandle = ps.overSelection = ps.overRingDouble = false;
+    ps.lasso.reset();
+    ps.rotation.reset();
+    clearDrawingToolHover(*this);
+    if (shown) render();
+}
+
 void Engine::pointerDown(const PointerEvent& ev) {
     if (ev.button == PointerButton::Secondary) return;
-    if (ev.button == PointerButton::Middle || edit_.tool == "pan" || spaceHeld_) {
+    PointerState& ps = pointerState();
+    if (ev.button == PointerButton::Middle) {
+        ps.primarySelectionFlag = true;
+        if (gesture_) return; // never cancels a drag in progress
         startGesture(std::make_unique<PanGesture>(ev, cam_));
         return;
     }
+    if (edit_.tool == "pan" || spaceHeld_) {
+        startGesture(std::make_unique<PanGesture>(ev, cam_));
+        return;
+    }
+    cancelGesture();
+    const Point s{ev.x, ev.y};
     raise("molvane-click", pointJson(view().toModel(ev.x, ev.y)));
+    const std::uint64_t rev = revision_;
+
+    if (placeholderAssignId_) {
+        // The clicked atom is the source; a miss keeps the assignment waiting.
+        const int target = *placeholderAssignId_;
+        if (auto atom = atomAtScreen(s.x, s.y); atom && *atom != target) {
+            std::vector<int> set(sel_.atoms.begin(), sel_.atoms.end());
+            assignPlaceholderFromSource(target, *atom, set);
+        }
+    } else if (pickMode_) {
+        const std::vector<int> ids = moleculeAt(*this, s);
+        if (!ids.empty()) {
+            sel_.clear();
+            ps.rotateMemory.reset();
+            sel_.atoms.insert(ids.begin(), ids.end());
+            pickMode_ = false;
+            ps.hoveredMolecule.clear();
+        }
+    } else if (edit_.tool == "select") {
+        gesture_ = pressSelectTool(*this, ev);
+    } else if (isDrawingTool(edit_.tool)) {
+        if (auto g = pressDrawingTool(*this, ev)) startGesture(std::move(g));
+    }
+    dropStaleRotateMemory(*this);
     updateCursor();
-    render();
-    emitState();
+    // One state record per event: a press that changed the sheet has emitted already.
+    if (revision_ == rev) viewChanged();
 }
 
 void Engine::pointerMove(const PointerEvent& ev) {
@@ -38,40 +127,113 @@ void Engine::pointerMove(const PointerEvent& ev) {
         gesture_->move(*this, ev);
         return;
     }
+    PointerState& ps = pointerState();
+    const Point s{ev.x, ev.y};
     if (spaceHeld_ && lastHover_) {
         const double scale = limits::kUnit * cam_.zoom;
         cam_.cx -= (ev.x - lastHover_->x) / scale;
         cam_.cy += (ev.y - lastHover_->y) / scale;
         render();
     }
-    lastHover_ = Point{ev.x, ev.y};
+    lastHover_ = s;
+
+    if (pickMode_ || placeholderAssignId_) {
+        std::vector<int> ids = moleculeAt(*this, s);
+        if (placeholderAssignId_ &&
+            std::find(ids.begin(), ids.end(), *placeholderAssignId_) != ids.end())
+            ids.clear();
+        if (ids != ps.hoveredMolecule) {
+            ps.hoveredMolecule = std::move(ids);
+            render();
+        }
+        updateCursor();
+        return;
+    }
+
     const ViewTransform v = view();
+    const std::optional<int> atom = atomAtScreen(s.x, s.y);
     Json detail = pointJson(v.toModel(ev.x, ev.y));
-    detail["overAtom"] = hitAtom(mol_, v, Point{ev.x, ev.y}).has_value();
+    detail["overAtom"] = atom.has_value();
     raise("molvane-cursor", detail);
+    // Leaving every atom forgets the bond tool's directed angle.
+    if (ps.hoveredAtom && !atom) dirMemory_.clear();
+    ps.hoveredAtom = atom;
+
+    const std::string& tool = edit_.tool;
+    const bool wasOverHandle = ps.overRotateHandle;
+    ps.overRotateHandle = false;
+    if ((tool == "select" || tool == "mol3d") && !sel_.atoms.empty()) {
+        const SelectionView& sv = selectionView(*this);
+        ps.overRotateHandle =
+            sv.handle && std::hypot(sv.handle->x - s.x, sv.handle->y - s.y) <= kHandleGrab;
+    }
+    ps.overSelection = tool == "select" && pointInSelection(*this, s);
+    ps.overRingDouble = false;
+    if (tool == "select" && !atom) {
+        if (auto b = bondAtScreen(s.x, s.y)) {
+            const Bond& bond = mol_.bonds[static_cast<std::size_t>(*b)];
+            const auto& cycle = ringContext().cycleBonds;
+            const std::optional<int> arrow = hitArrow(mol_, v, s);
+            const bool mechanism =
+                arrow && isMechanismArrowType(mol_.arrows[static_cast<std::size_t>(*arrow)].type);
+            ps.overRingDouble = bond.order == 2 && static_cast<std::size_t>(*b) < cycle.size() &&
+                                cycle[static_cast<std::size_t>(*b)] && !mechanism;
+        }
+    }
+    if (ps.overRotateHandle || wasOverHandle) render();
+
+    if (isDrawingTool(tool))
+        hoverDrawingTool(*this, ev);
+    else
+        clearDrawingToolHover(*this);
+    updateCursor();
 }
 
 void Engine::pointerUp(const PointerEvent& ev) {
+    PointerState& ps = pointerState();
+    if (ev.button == PointerButton::Middle && ps.primarySelectionFlag) {
+        ps.primarySelectionFlag = false;
+        ps.pasteBlockedUntil = now() + kPasteBlockMs;
+    }
     if (!gesture_) return;
     auto g = std::move(gesture_);
     g->release(*this, ev);
+    dropStaleRotateMemory(*this);
     updateCursor();
 }
 
 void Engine::pointerCancel() {
-    if (!gesture_) return;
-    auto g = std::move(gesture_);
-    g->cancel(*this);
+    PointerState& ps = pointerState();
+    if (ps.primarySelectionFlag) {
+        ps.primarySelectionFlag = false;
+        ps.pasteBlockedUntil = now() + kPasteBlockMs;
+    }
+    cancelGesture();
     updateCursor();
 }
 
 void Engine::pointerLeave() {
     lastHover_.reset();
     raise("molvane-cursor", nullptr);
+    if (gesture_) return; // the pointer is captured: the drag goes on outside
+    resetPointerTransient();
+    updateCursor();
 }
 
-void Engine::doublePress(const PointerEvent& /*ev*/) {
-    // Double presses act only on objects the select tool edits in place.
+void Engine::doublePress(const PointerEvent& ev) {
+    if (edit_.tool != "select" || ev.button != PointerButton::Primary) return;
+    cancelGesture();
+    if (auto atom = atomAtScreen(ev.x, ev.y)) {
+        if (isFragmentAtom(*atom) && !isPlaceholderAtom(*atom)) beginAtomLabelEdit(*atom);
+        return;
+    }
+    auto b = bondAtScreen(ev.x, ev.y);
+    if (!b) return;
+    const Bond& bond = mol_.bonds[static_cast<std::size_t>(*b)];
+    if (bond.order != 2) return;
+    sel_.clear();
+    sel_.bond = BondRef{bond.a, bond.b};
+    if (!flipSelectedPiSide()) viewChanged();
 }
 
 void Engine::wheel(const WheelEvent& ev) {
@@ -89,18 +251,41 @@ void Engine::key(const KeyEvent& ev) {
         return;
     }
     if (!ev.down) return;
-    if (ev.key == "Escape" && edit_.tool != "select") setTool("select");
+    if (ev.key == "Escape") {
+        if (gesture_) {
+            cancelGesture();
+            updateCursor();
+            return;
+        }
+        clearDrawingToolHover(*this);
+        if (edit_.tool != "select")
+            setTool("select");
+        else
+            deselect();
+        return;
+    }
+    if ((ev.key == "Delete" || ev.key == "Backspace") && !gesture_ && hasSelection())
+        deleteSelected();
 }
 
 void Engine::updateCursor() {
+    const PointerState& ps = pointerState();
     std::string c = "default";
     const std::string& t = edit_.tool;
-    if (gesture_) c = gesture_->cursor();
-    else if (pickMode_) c = "crosshair";
-    else if (spaceHeld_) c = "grab";
+    if (gesture_)
+        c = gesture_->cursor();
+    else if (pickMode_)
+        c = ps.hoveredMolecule.empty() ? "crosshair" : "pointer";
+    else if (spaceHeld_)
+        c = "grab";
+    else if (ps.overRotateHandle)
+        c = "pointer";
+    else if (t == "select" && (ps.overRingDouble || ps.overSelection || ps.hoveredAtom))
+        c = "grab";
     else if (t == "eraser")
         c = edit_.eraseMode == "brush" ? "none" : edit_.eraseMode == "lasso" ? "crosshair" : "cell";
-    else if (t == "fill") c = "paint";
+    else if (t == "fill")
+        c = "paint";
     else if (t == "draw" || t == "atom" || t == "frag" || t == "abbr" || t == "ring" ||
              t == "mol3d" || t == "arrow" || t == "rxn")
         c = "crosshair";

@@ -3,6 +3,8 @@
 #include "engine/clipboard_record.h"
 #include "engine/engine.h"
 #include "engine/geometry/aromaticity.h"
+#include "engine/selection_upkeep.h"
+#include "engine/tools/pointer_state.h"
 
 #include <unordered_set>
 
@@ -25,6 +27,7 @@ bool Engine::selectAll() {
 
 void Engine::clearSelection() {
     sel_.clear();
+    pointerState().rotateMemory.reset();
     changed();
 }
 
@@ -157,7 +160,8 @@ bool Engine::deleteSelected() {
         }
         sel_.clear();
     }
-    dropDanglingArrows(mol_);
+    // Arrows anchored to a removed mark go too; selected positions follow the arrows that stay.
+    dropDanglingArrowsKeepingSelection(mol_, sel_);
     dropStaleAromCircleRings(mol_);
     cleanSelection();
     clearTransient();

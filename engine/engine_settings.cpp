@@ -1,6 +1,7 @@
 // Tool switching and the editing and display settings.
 #include "engine/clipboard_record.h"
 #include "engine/engine.h"
+#include "engine/tools/pointer_state.h"
 
 #include <cmath>
 
@@ -38,10 +39,11 @@ void Engine::setTool(const std::string& requested) {
     if (name == "rxn" && isMechanismArrowType(edit_.arrowType)) edit_.arrowType = "forward";
     if (prev == "mol3d" && name == "select" && sel_.atom) sel_.atoms.clear();
 
-    gesture_.reset();
+    cancelGesture();
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
     chainGhost_.clear();
+    resetPointerTransient();
     edit_.tool = name;
     sel_.arrow.reset();
     sel_.arrows.clear();
@@ -66,6 +68,7 @@ void Engine::setLassoMode(const std::string& mode) {
 
 void Engine::setPickMode(bool on) {
     pickMode_ = on;
+    if (!on) pointerState().hoveredMolecule.clear();
     updateCursor();
     viewChanged();
 }

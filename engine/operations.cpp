@@ -349,6 +349,36 @@ const std::map<std::string, Op>& table() {
              return v.is_number() && e.selectMolecule(static_cast<int>(v.get<double>()));
          })},
         {"deleteSelected", noArgs([](Engine& e) { return e.deleteSelected(); })},
+        {"invertSelection", noArgs([](Engine& e) { return e.invertSelection(); })},
+        {"selectBond",
+         oneArg([](Engine& e, const Json& v) {
+             auto i = optId(v);
+             return i && e.selectBond(*i);
+         })},
+        {"selectMoleculeAt",
+         [](Engine& e, const Json& a) -> Json {
+             return e.selectMoleculeAt(num(arg(a, 0), 0), num(arg(a, 1), 0));
+         }},
+        {"selectTextAt",
+         [](Engine& e, const Json& a) -> Json {
+             return e.selectTextAt(num(arg(a, 0), 0), num(arg(a, 1), 0));
+         }},
+        {"selectForContext",
+         [](Engine& e, const Json& a) -> Json {
+             return e.selectForContext(num(arg(a, 0), 0), num(arg(a, 1), 0));
+         }},
+        {"selectionScreenPos", noArgs([](Engine& e) { return e.selectionScreenPos(); })},
+        {"deselect", noArgs([](Engine& e) { return e.deselect(); })},
+        {"atomAtScreen",
+         [](Engine& e, const Json& a) -> Json {
+             auto id = e.atomAtScreen(num(arg(a, 0), 0), num(arg(a, 1), 0));
+             return id ? Json(*id) : Json(nullptr);
+         }},
+        {"bondAtScreen",
+         [](Engine& e, const Json& a) -> Json {
+             auto i = e.bondAtScreen(num(arg(a, 0), 0), num(arg(a, 1), 0), num(arg(a, 2), 13));
+             return i ? Json(*i) : Json(nullptr);
+         }},
         {"getSelection", noArgs([](Engine& e) { return e.getSelection(); })},
         // Structure clipboard
         {"hasClipboard", noArgs([](Engine& e) { return e.hasClipboard(); })},

@@ -1,0 +1,340 @@
+#include "engine/tools/select_gestures.h"
+
+#include "engine/engine.h"
+#include "engine/geometry/selection_geometry.h"
+#include "engine/tools/pointer_state.h"
+
+#include <cmath>
+
+namespace bondscape {
+namespace {
+
+// Redraw and emit after a change that left the document alone (selection, lasso).
+void selectionChanged(Engine& e) {
+    e.render();
+    e.emitState();
+}
+
+} // namespace
+
+// --- Lasso and box ----------------------------------------------------------------------------
+
+LassoGesture::LassoGesture(Engine& e, const PointerEvent& press, bool box, bool additive)
+    : additive_(additive) {
+    LassoPath path;
+    path.box = box;
+    path.points.push_back(Point{press.x, press.y});
+    e.pointerState().lasso = std::move(path);
+}
+
+void LassoGesture::move(Engine& e, const PointerEvent& ev) {
+    auto& lasso = e.pointerState().lasso;
+    if (!lasso) return;
+    lasso->points.push_back(Point{ev.x, ev.y});
+    e.render();
+}
+
+void LassoGesture::release(Engine& e, const PointerEvent& ev) {
+    auto& lasso = e.pointerState().lasso;
+    if (!lasso) return;
+    lasso->points.push_back(Point{ev.x, ev.y});
+    // A press and release on the same spot is a click, not a lasso.
+    if (lasso->points.size() == 2 && lasso->points[0].x == ev.x && lasso->points[0].y == ev.y)
+        lasso->points.pop_back();
+    const std::vector<Point> poly = lassoPoly(lasso->points, lasso->box);
+    lasso.reset();
+    if (poly.empty()) {
+        selectionChanged(e);
+        return;
+    }
+    const Mol& mol = e.mol();
+    Selection& sel = e.mutableSelection();
+    const std::set<int> arrowsBefore = sel.arrows;
+    lassoSelect(mol, e.view(), poly, additive_, e.editSettings().bondLen, sel);
+    sel.bond.reset();
+    sel.text.reset();
+    // The first newly caught arrow is also the single arrow.
+    for (int i : sel.arrows)
+        if (!arrowsBefore.count(i) || !additive_) {
+            sel.arrow = i;
+            break;
+        }
+    const bool onlyAtoms = sel.texts.empty() && sel.arrows.empty() && !sel.bracket && !sel.image;
+    if (sel.atoms.size() == 1 && onlyAtoms)
+        sel.atom = *sel.atoms.begin();
+    else if (!sel.atoms.empty())
+        sel.atom.reset();
+    selectionChanged(e);
+}
+
+void LassoGesture::cancel(Engine& e) {
+    e.pointerState().lasso.reset();
+    selectionChanged(e);
+}
+
+// --- Dragging one atom --------------------------------------------------------------------------
+
+MoveAtomGesture::MoveAtomGesture(Engine& e, const PointerEvent& press, int atomId)
+    : id_(atomId), press_{press.x, press.y}, graph_(std::make_unique<MolGraph>(e.mol())) {
+    const int pos = graph_->indexOf(atomId);
+    if (pos >= 0) origin_ = Point{graph_->atomAt(pos).x, graph_->atomAt(pos).y};
+}
+
+void MoveAtomGesture::move(Engine& e, const PointerEvent& ev) {
+    if (apply(e, ev)) e.changed();
+}
+
+bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
+    const int pos = graph_ ? graph_->indexOf(id_) : -1;
+    if (pos < 0) return false;
+    const EditSettings& s = e.editSettings();
+    Point p = origin_;
+    // Back on the press point the atom is back where it was, whatever snapping would say.
+    if (ev.x != press_.x || ev.y != press_.y) {
+        p = e.view().toModel(ev.x, ev.y);
+        p = snapMovedPos(e.mol(), *graph_, s, id_, p);
+        p = weldSnapMovedAtom(e.mol(), *graph_, s, e.weldTuning(), id_, p);
+    }
+    const Atom& now = graph_->atomAt(pos);
+    if (now.x == p.x && now.y == p.y) return false;
+    if (!recorded_) {
+        e.recordStep();
+        recorded_ = true;
+    }
+    Atom& a = e.mutableMol().atoms[static_cast<std::size_t>(pos)];
+    a.x = p.x;
+    a.y = p.y;
+    moved_ = a.x != origin_.x || a.y != origin_.y;
+    return true;
+}
+
+void MoveAtomGesture::release(Engine& e, const PointerEvent& ev) {
+    const bool changed = apply(e, ev);
+    graph_.reset();
+    if (!recorded_) return;
+    if (!moved_) {
+        // Dragged out and back: nothing to keep.
+        e.dropLastStep();
+        if (changed) e.changed();
+        return;
+    }
+    e.weldAfterMove();
+    e.changed();
+}
+
+void MoveAtomGesture::cancel(Engine& e) {
+    if (recorded_) {
+        const int pos = graph_ ? graph_->indexOf(id_) : -1;
+        if (pos >= 0) {
+            Atom& a = e.mutableMol().atoms[static_cast<std::size_t>(pos)];
+            a.x = origin_.x;
+            a.y = origin_.y;
+        }
+        e.dropLastStep();
+        e.changed();
+    }
+    graph_.reset();
+}
+
+// --- Moving the selection -----------------------------------------------------------------------
+
+SelMoveGesture::SelMoveGesture(Engine& e, const PointerEvent& press)
+    : pressModel_(e.view().toModel(press.x, press.y)),
+      move_(beginGroupMove(e.mol(), e.selection())), graph_(std::make_unique<MolGraph>(e.mol())) {}
+
+void SelMoveGesture::move(Engine& e, const PointerEvent& ev) {
+    if (apply(e, ev)) e.changed();
+}
+
+bool SelMoveGesture::apply(Engine& e, const PointerEvent& ev) {
+    if (!graph_) return false;
+    const Point p = e.view().toModel(ev.x, ev.y);
+    const Point d = groupMoveOffset(e.mol(), *graph_, e.editSettings(), e.weldTuning(), move_,
+                                    p.x - pressModel_.x, p.y - pressModel_.y);
+    if (d.x == applied_.x && d.y == applied_.y) return false;
+    if (!recorded_) {
+        e.recordStep();
+        recorded_ = true;
+    }
+    applyGroupMove(e.mutableMol(), move_, d.x, d.y);
+    applied_ = d;
+    return true;
+}
+
+void SelMoveGesture::release(Engine& e, const PointerEvent& ev) {
+    const bool changed = apply(e, ev);
+    graph_.reset();
+    if (!recorded_) return;
+    if (applied_.x == 0 && applied_.y == 0) {
+        e.dropLastStep();
+        if (changed) e.changed();
+        return;
+    }
+    e.weldAfterMove();
+    e.changed();
+}
+
+void SelMoveGesture::cancel(Engine& e) {
+    graph_.reset();
+    if (!recorded_) return;
+    applyGroupMove(e.mutableMol(), move_, 0, 0);
+    e.dropLastStep();
+    e.changed();
+}
+
+// --- Rotating the selection ---------------------------------------------------------------------
+
+SelRotateGesture::SelRotateGesture(Engine& e, const PointerEvent& press, Point handle)
+    : press_{press.x, press.y}, handle_(handle) {
+    if (auto r = beginGroupRotation(e.mol(), e.selection())) rot_ = std::move(*r);
+    pivotScreen_ = e.view().toScreen(rot_.pivot);
+    e.pointerState().rotation = RotationCue{handle_, pivotScreen_, 0};
+}
+
+void SelRotateGesture::move(Engine& e, const PointerEvent& ev) {
+    if (apply(e, ev)) e.changed();
+}
+
+bool SelRotateGesture::apply(Engine& e, const PointerEvent& ev) {
+    if (rot_.atoms.empty()) return false;
+    const double a =
+        handleRotationAngle(pivotScreen_, press_, Point{ev.x, ev.y}, e.editSettings().snapOn);
+    if (a == angle_) return false;
+    if (!recorded_) {
+        e.recordStep();
+        recorded_ = true;
+    }
+    applyGroupRotation(e.mutableMol(), rot_, a);
+    angle_ = a;
+    if (auto& cue = e.pointerState().rotation) cue->angle = a;
+    return true;
+}
+
+void SelRotateGesture::release(Engine& e, const PointerEvent& ev) {
+    const bool changed = apply(e, ev);
+    PointerState& ps = e.pointerState();
+    ps.rotation.reset();
+    if (!recorded_) {
+        e.render();
+        return;
+    }
+    if (angle_ == 0) {
+        e.dropLastStep();
+        if (changed)
+            e.changed();
+        else
+            e.render();
+        return;
+    }
+    // The handle stays on the side where the turn ended, until the atom set changes.
+    const ViewTransform v = e.view();
+    const double c = std::cos(angle_), s = std::sin(angle_);
+    const double dx = handle_.x - pivotScreen_.x, dy = handle_.y - pivotScreen_.y;
+    const Point turned{pivotScreen_.x + dx * c + dy * s, pivotScreen_.y - dx * s + dy * c};
+    if (auto centroid = selCentroid(e.mol(), e.selection().atoms)) {
+        const Point m = v.toModel(turned);
+        ps.rotateMemory =
+            RotateMemory{e.selection().atoms, Point{m.x - centroid->x, m.y - centroid->y}};
+    }
+    if (changed)
+        e.changed();
+    else
+        e.render();
+}
+
+void SelRotateGesture::cancel(Engine& e) {
+    e.pointerState().rotation.reset();
+    if (recorded_) {
+        applyGroupRotation(e.mutableMol(), rot_, 0);
+        e.dropLastStep();
+        e.changed();
+    } else {
+        e.render();
+    }
+}
+
+// --- Nudging a ring double bond
+// -------------------------------------------------------------------
+
+void PiNudgeGesture::move(Engine& e, const PointerEvent& ev) {
+    if (std::hypot(ev.x - press_.x, ev.y - press_.y) <= 4) return;
+    Mol& mol = e.mutableMol();
+    const Atom* a = mol.atom(bond_.a);
+    const Atom* b = mol.atom(bond_.b);
+    const int i = mol.bondIndex(bond_.a, bond_.b);
+    if (!a || !b || i < 0) return;
+    const ViewTransform v = e.view();
+    const Point pa = v.toScreen(a->x, a->y), pb = v.toScreen(b->x, b->y);
+    const double dx = pb.x - pa.x, dy = pb.y - pa.y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return;
+    // Signed distance on the side of the normal (-dy, dx).
+    const double d = ((ev.x - pa.x) * -dy + (ev.y - pa.y) * dx) / len;
+    if (std::abs(d) <= 3) return;
+    const int side = d > 0 ? 1 : -1;
+    Bond& bond = mol.bonds[static_cast<std::size_t>(i)];
+    if (bond.piSide == side) return;
+    if (!recorded_) {
+        e.recordStep();
+        recorded_ = true;
+    }
+    mol.bonds[static_cast<std::size_t>(i)].piSide = side;
+    e.changed();
+}
+
+void PiNudgeGesture::release(Engine& e, const PointerEvent& ev) {
+    move(e, ev);
+    e.render();
+}
+
+void PiNudgeGesture::cancel(Engine& e) {
+    e.render();
+}
+
+// --- Orbiting a mark
+// ------------------------------------------------------------------------------
+
+namespace {
+std::optional<double>& orbitField(Atom& a, OrbitMark mark) {
+    switch (mark) {
+    case OrbitMark::Charge:
+        return a.qAngle;
+    case OrbitMark::Radical:
+        return a.radAngle;
+    case OrbitMark::LonePair:
+        return a.lpAngle;
+    case OrbitMark::Delta:
+        break;
+    }
+    return a.dcAngle;
+}
+} // namespace
+
+void OrbitGesture::move(Engine& e, const PointerEvent& ev) {
+    Atom* a = e.mutableMol().atom(atom_);
+    if (!a) return;
+    const Point c = e.view().toScreen(a->x, a->y);
+    if (ev.x == c.x && ev.y == c.y) return;
+    std::optional<double>& field = orbitField(*a, mark_);
+    if (!moved_) before_ = field;
+    field = std::atan2(ev.y - c.y, ev.x - c.x); // screen angle, y down
+    moved_ = true;
+    e.changed();
+}
+
+void OrbitGesture::release(Engine& e, const PointerEvent& /*ev*/) {
+    if (!moved_ && !keepStep_) e.dropLastStep();
+    e.render();
+}
+
+void OrbitGesture::cancel(Engine& e) {
+    if (moved_)
+        if (Atom* a = e.mutableMol().atom(atom_)) orbitField(*a, mark_) = before_;
+    if (!keepStep_) e.dropLastStep();
+    if (moved_)
+        e.changed();
+    else
+        e.render();
+}
+
+} // namespace bondscape
