@@ -21,10 +21,8 @@ const Json* field(const Json& record, const char* shortName, const char* longNam
     return nullptr;
 }
 
-double finiteOrZero(const Json& v) {
-    if (!v.is_number()) return 0;
-    const double d = v.get<double>();
-    return std::isfinite(d) ? d : 0;
+bool finite(const Json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
 }
 
 } // namespace
@@ -36,18 +34,16 @@ std::optional<DrawnGroup> readDrawnGroup(const Json& s) {
     DrawnGroup g;
     std::vector<int> index; // row -> atom, -1 for an unreadable row
     for (const auto& row : *rows) {
-        if (!row.is_array() || row.empty() || !row[0].is_string() ||
-            row[0].get<std::string>().empty()) {
+        if (!row.is_array() || row.size() < 3 || !row[0].is_string() ||
+            row[0].get<std::string>().empty() || !finite(row[1]) || !finite(row[2])) {
             index.push_back(-1);
             continue;
         }
         Atom a;
         a.id = static_cast<int>(g.atoms.size());
         a.el = row[0].get<std::string>();
-        if (row.size() > 2) {
-            a.x = finiteOrZero(row[1]);
-            a.y = finiteOrZero(row[2]);
-        }
+        a.x = row[1].get<double>();
+        a.y = row[2].get<double>();
         if (row.size() > 3)
             if (auto q = wholeNumber(row[3])) a.q = *q;
         index.push_back(a.id);

@@ -18,8 +18,8 @@ struct DrawnGroup {
 };
 
 // Reads {a|atoms: [[el, x, y(, charge)], ...], b|bonds: [[i, j(, order)], ...], connIdx}.
-// Unreadable rows are skipped, bonds naming them or joining an atom to itself dropped. None
-// when there is no readable atom.
+// Rows without an element or finite coordinates are skipped, bonds naming them or joining an
+// atom to itself dropped; an order outside 1…3 reads as 1. None when no atom is readable.
 std::optional<DrawnGroup> readDrawnGroup(const Json& structure);
 
 std::optional<ElementCounts> structureFormula(const Json& structure);

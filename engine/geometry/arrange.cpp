@@ -61,16 +61,7 @@ std::vector<int> atomsOrAll(const Mol& mol, const Selection& sel) {
 }
 
 std::optional<Point> centroidOf(const Mol& mol, const std::vector<int>& ids) {
-    double x = 0, y = 0;
-    int n = 0;
-    for (int id : ids)
-        if (const Atom* a = mol.atom(id)) {
-            x += a->x;
-            y += a->y;
-            ++n;
-        }
-    if (n == 0) return std::nullopt;
-    return Point{x / n, y / n};
+    return selCentroid(mol, std::set<int>(ids.begin(), ids.end()));
 }
 
 void shiftItem(Mol& mol, const SelItem& item, double dx, double dy) {

@@ -149,21 +149,20 @@ std::optional<Ring> preferredPiCycle(const MolGraph& g, int bond) {
     return shortest;
 }
 
-int ringInnerSign(const MolGraph& g, int bond) {
+int innerSignToward(const MolGraph& g, int bond, const std::optional<Ring>& ring) {
     if (bond < 0 || bond >= g.bondCount()) return 0;
-    const Bond& bd = g.mol().bonds[static_cast<std::size_t>(bond)];
-    if (bd.piSide == 1 || bd.piSide == -1) return *bd.piSide;
     const int pa = g.endA(bond), pb = g.endB(bond);
-    if (pa < 0) return 0;
+    if (pa < 0 || pb < 0) return 0;
     const Atom& a = g.atomAt(pa);
     const Atom& b = g.atomAt(pb);
     double sx = 0, sy = 0;
     int count = 0;
-    if (auto ring = preferredPiCycle(g, bond)) {
+    if (ring) {
         for (int id : *ring) {
-            const Atom& r = g.atomAt(g.indexOf(id));
-            sx += r.x;
-            sy += r.y;
+            const int pos = g.indexOf(id);
+            if (pos < 0) continue;
+            sx += g.atomAt(pos).x;
+            sy += g.atomAt(pos).y;
             ++count;
         }
     } else {
@@ -178,9 +177,15 @@ int ringInnerSign(const MolGraph& g, int bond) {
     if (count == 0) return 0;
     const double dx = sx / count - (a.x + b.x) / 2, dy = sy / count - (a.y + b.y) / 2;
     const double ux = b.x - a.x, uy = b.y - a.y;
-    // The screen normal of a->b, written in model coordinates (y up): (uy, ux) against a
-    // mirrored offset.
+    // The screen normal (-uy_s, ux_s) of a->b, written in model coordinates (y up).
     return uy * dx - ux * dy > 0 ? 1 : -1;
+}
+
+int ringInnerSign(const MolGraph& g, int bond) {
+    if (bond < 0 || bond >= g.bondCount()) return 0;
+    const Bond& bd = g.mol().bonds[static_cast<std::size_t>(bond)];
+    if (bd.piSide == 1 || bd.piSide == -1) return *bd.piSide;
+    return innerSignToward(g, bond, preferredPiCycle(g, bond));
 }
 
 } // namespace bondscape

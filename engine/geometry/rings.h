@@ -46,6 +46,9 @@ std::vector<Ring> uniqueRings(const MolGraph& g, int maxLen);
 // The ring that decides a double bond's inner side: the shortest cycle, or a six-ring
 // through the bond when the shortest is a five-ring.
 std::optional<Ring> preferredPiCycle(const MolGraph& g, int bond);
+// The side toward the centre of `ring` when given, else toward the bond's other neighbours:
+// +1 along the screen normal (-dy, dx) of a->b, -1 the other way, 0 with nothing to decide by.
+int innerSignToward(const MolGraph& g, int bond, const std::optional<Ring>& ring);
 // The side of a double bond's inner line: +1 toward the screen normal (-dy, dx) of a->b,
 // -1 the other way, 0 with nothing to decide by. A stored piSide wins.
 int ringInnerSign(const MolGraph& g, int bond);

@@ -16,10 +16,6 @@ int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>&
     if (bond < 0 || bond >= g.bondCount()) return 0;
     const Bond& bd = g.mol().bonds[static_cast<std::size_t>(bond)];
     if (bd.piSide == 1 || bd.piSide == -1) return *bd.piSide;
-    const int pa = g.endA(bond), pb = g.endB(bond);
-    if (pa < 0 || pb < 0) return 0;
-    const Atom& a = g.atomAt(pa);
-    const Atom& b = g.atomAt(pb);
     std::optional<Ring> ring;
     if (static_cast<std::size_t>(bond) < cycleBonds.size() &&
         cycleBonds[static_cast<std::size_t>(bond)]) {
@@ -32,30 +28,7 @@ int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>&
                     break;
                 }
     }
-    double sx = 0, sy = 0;
-    int count = 0;
-    if (ring) {
-        for (int id : *ring) {
-            const int pos = g.indexOf(id);
-            if (pos < 0) continue;
-            sx += g.atomAt(pos).x;
-            sy += g.atomAt(pos).y;
-            ++count;
-        }
-    } else {
-        for (int end : {pa, pb})
-            for (const auto& n : g.neighbors(end)) {
-                if (n.bond == bond || n.atom == pa || n.atom == pb) continue;
-                sx += g.atomAt(n.atom).x;
-                sy += g.atomAt(n.atom).y;
-                ++count;
-            }
-    }
-    if (count == 0) return 0;
-    const double dx = sx / count - (a.x + b.x) / 2, dy = sy / count - (a.y + b.y) / 2;
-    const double ux = b.x - a.x, uy = b.y - a.y;
-    // The screen normal (-uy_s, ux_s) of a->b, written in model coordinates (y up).
-    return uy * dx - ux * dy > 0 ? 1 : -1;
+    return innerSignToward(g, bond, ring);
 }
 
 void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags) {
