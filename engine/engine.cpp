@@ -192,6 +192,7 @@ void Engine::clearTransient() {
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
     chainGhost_.clear();
+    drawTools_.clearPreviews();
     provisionalVertex_.reset();
     placeholderAssignId_.reset();
     editingAtomLabel_.reset();

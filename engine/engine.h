@@ -19,6 +19,7 @@
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 #include "engine/settings.h"
+#include "engine/tools/drawing_tool_state.h"
 #include "engine/tools/gesture.h"
 #include "engine/tools/input_events.h"
 #include "engine/tools/wheel_zoom.h"
@@ -202,6 +203,7 @@ public:
     RingAutoState& ringAutoState() { return ringAuto_; }
     std::optional<ChainPress>& chainPress() { return chainPress_; }
     std::vector<Point>& chainGhost() { return chainGhost_; }
+    const std::vector<Point>& chainGhost() const { return chainGhost_; }
     // Records one step and lays a chain (see chainGhostPts); the id of its first atom.
     std::optional<int> drawChain(double px, double py, std::optional<double> n, double theta,
                                  std::optional<int> startAtomId, std::optional<int> angleAnchorId);
@@ -210,6 +212,32 @@ public:
     std::vector<int> placeRing(const RingPlan& plan);
     // Aromatic rings touched by the selection, and how many of them carry a circle.
     std::pair<int, int> selectedAromaticCounts() const;
+
+    // --- Drawing tools: previews, templates, stereo, charges and marks ---------------------
+    DrawingToolState& drawingTools() { return drawTools_; }
+    const DrawingToolState& drawingTools() const { return drawTools_; }
+    // Template data ({atoms, bonds, brackets?}) relative to its centre: the multi-selection,
+    // else the whole sheet (none when empty); or one atom's molecule.
+    Json getTemplateData() const;
+    Json getMoleculeTemplate(int atomId) const;
+    // Keeps a copy and switches to the template tool; false without atoms.
+    bool armTemplate(const Json& data);
+    void clearTemplate();
+    Json getArmedTemplate() const; // {atoms, bonds} or null
+    // Stamps the data (the armed template when null) centred on the screen point, or on the
+    // view centre; one step; the stamped atoms become the atom set and the select tool returns.
+    bool stampTemplate(const Json& data, std::optional<double> px = std::nullopt,
+                       std::optional<double> py = std::nullopt);
+    bool setStereo(const std::string& kind); // on the selected bond; one step
+    bool flipStereoBond();                   // swaps the selected bond's ends; one step
+    bool setSelectedCharge(const Json& n);
+    bool bumpSelectedCharge(const Json& d);
+    Json getSelectedChargeScale() const; // percent, or null without a selected badge
+    bool setSelectedChargeScale(const Json& percent);
+    Json getSelectedMarkScale() const; // the selected badge's or radical's, in percent
+    bool setSelectedMarkScale(const Json& percent);
+    Json getSelectedMarkSpacing() const; // orbit radius in pixels
+    bool setSelectedMarkSpacing(const Json& pixels);
 
     // --- Clean-up and welding -------------------------------------------------------------
     // "Tidy Structure" on the multi-selection, else the whole sheet; one step. False when
@@ -477,6 +505,7 @@ private:
     RingAutoState ringAuto_;
     std::optional<ChainPress> chainPress_;
     std::vector<Point> chainGhost_;
+    DrawingToolState drawTools_;
 
     std::unique_ptr<Gesture> gesture_;
     mutable std::unique_ptr<PointerState> pointer_;

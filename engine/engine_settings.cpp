@@ -40,6 +40,7 @@ void Engine::setTool(const std::string& requested) {
     if (prev == "mol3d" && name == "select" && sel_.atom) sel_.atoms.clear();
 
     cancelGesture();
+    if (name != "template") drawTools_.armedTemplate.reset();
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
     chainGhost_.clear();

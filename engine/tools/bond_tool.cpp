@@ -1,0 +1,512 @@
+// The bond tool: bonds grown from atoms or from empty space, bond orders and stereo styles
+// changed by clicking a bond, and zig-zag chains in chain mode. Hover, press, drag and commit
+// all go through the same plan functions, so the preview is what a click builds.
+#include "engine/engine.h"
+#include "engine/geometry/cleanup.h"
+#include "engine/tools/drawing_gestures.h"
+#include "engine/tools/hit_test.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bondscape {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMoveThreshold = 10; // pixels before a press counts as a drag
+
+bool wedgeOrHash(const std::optional<std::string>& st) {
+    return st && (*st == "wedge" || *st == "hash");
+}
+
+bool forcesSingle(const std::string& st) {
+    return st == "wedge" || st == "hash" || st == "wavy";
+}
+
+// A new wedge or hash runs wide at the atom it leads to and narrow at the start.
+void orientNewBond(Mol& mol, const EditSettings& s, int fromId, int toId) {
+    if (!wedgeOrHash(s.drawStereo)) return;
+    const int i = mol.bondIndex(fromId, toId);
+    if (i < 0) return;
+    Bond& b = mol.bonds[static_cast<std::size_t>(i)];
+    b.a = toId;
+    b.b = fromId;
+}
+
+// Builds the plan's bond: onto its target atom (unless bonded already) or to a new or joined
+// atom at its end. The atom at the far end, or none when nothing could be built.
+std::optional<int> commitPlan(Mol& mol, const EditSettings& s, const BondPlan& plan) {
+    if (!mol.atom(plan.fromId)) return std::nullopt;
+    if (plan.toAtomId) {
+        const int to = *plan.toAtomId;
+        if (!mol.atom(to) || to == plan.fromId) return std::nullopt;
+        if (!mol.bondBetween(plan.fromId, to)) {
+            pushBond(mol, s, plan.fromId, to);
+            orientNewBond(mol, s, plan.fromId, to);
+            regularizeAround(mol, s, plan.fromId, to);
+        }
+        return to;
+    }
+    const std::size_t bonds = mol.bonds.size();
+    const PlaceResult r = placeOrJoin(mol, s, plan.fromId, plan.to);
+    if (mol.bonds.size() > bonds) orientNewBond(mol, s, plan.fromId, r.id);
+    if (r.joined) regularizeAround(mol, s, plan.fromId, r.id);
+    return r.id;
+}
+
+std::size_t shapeOf(const Mol& mol) {
+    return mol.atoms.size() * 1000003u + mol.bonds.size();
+}
+
+// Replaces the bond preview only when it really changed, feeding the ghost animation.
+void setBondPreview(Engine& e, std::optional<BondPlan> plan) {
+    auto& st = e.drawingTools();
+    const auto& old = st.bondPreview;
+    bool same = old.has_value() == plan.has_value();
+    if (same && old)
+        same = old->fromId == plan->fromId && old->toAtomId == plan->toAtomId &&
+               std::abs(old->to.x - plan->to.x) < 1e-6 && std::abs(old->to.y - plan->to.y) < 1e-6;
+    if (same) return;
+    if (plan)
+        st.anim.retargetBond(PreviewAnimParams::from(e.getAnimDbg()), plan->to);
+    else
+        st.anim.reset();
+    st.bondPreview = std::move(plan);
+    e.render();
+}
+
+void setHlBond(Engine& e, std::optional<BondRef> bond) {
+    auto& st = e.drawingTools();
+    const bool same = st.hlBond.has_value() == bond.has_value() &&
+                      (!bond || (st.hlBond->a == bond->a && st.hlBond->b == bond->b));
+    if (same) return;
+    st.hlBond = bond;
+    e.render();
+}
+
+std::optional<BondRef> bondRefAt(const Mol& mol, std::optional<int> pos) {
+    if (!pos) return std::nullopt;
+    const Bond& b = mol.bonds[static_cast<std::size_t>(*pos)];
+    return BondRef{b.a, b.b};
+}
+
+// A press on a bond: stereo style, plain single, or the next order.
+void clickBond(Engine& e, int pos, const PointerEvent& ev) {
+    e.recordStep();
+    Mol& mol = e.mutableMol();
+    Bond& b = mol.bonds[static_cast<std::size_t>(pos)];
+    const ViewTransform v = e.view();
+    const Point m = v.toModel(ev.x, ev.y);
+    const Atom* A = mol.atom(b.a);
+    const Atom* B = mol.atom(b.b);
+    const auto& armed = e.editSettings().drawStereo;
+    if (armed) {
+        const std::string& st = *armed;
+        const bool nearB = std::hypot(m.x - B->x, m.y - B->y) < std::hypot(m.x - A->x, m.y - A->y);
+        if (b.stereo == st && !nearB) {
+            b.stereo.reset();
+            b.boldPart.reset();
+        } else {
+            if ((st == "wedge" || st == "hash") && nearB) std::swap(b.a, b.b);
+            if (forcesSingle(st)) b.order = 1;
+            if (st == "bold" && b.stereo != "bold") b.boldPart = "outer";
+            if (st != "bold") b.boldPart.reset();
+            b.stereo = st;
+        }
+    } else if (b.stereo && *b.stereo != "bold") {
+        b.stereo.reset();
+        b.boldPart.reset();
+        b.order = 1;
+    } else {
+        b.order = b.order % 3 + 1;
+        if (b.order > 1) {
+            b.stereo.reset();
+            b.boldPart.reset();
+        }
+        if (b.order == 2) {
+            const Point sa = v.toScreen(A->x, A->y), sb = v.toScreen(B->x, B->y);
+            const double dx = sb.x - sa.x, dy = sb.y - sa.y, len = std::hypot(dx, dy);
+            if (len > 0) {
+                const double side = ((ev.x - sa.x) * -dy + (ev.y - sa.y) * dx) / len;
+                if (std::abs(side) > 2) b.piSide = side > 0 ? 1 : -1;
+            }
+        }
+    }
+    Selection& sel = e.mutableSelection();
+    sel.bond = BondRef{b.a, b.b};
+    sel.atom.reset();
+    e.drawingTools().hlBond.reset();
+    e.drawingTools().bondPreview.reset();
+    e.changed();
+}
+
+// Dragging onto an atom that is already bonded with a style armed: the style goes onto the
+// existing bond, wide at the destination.
+void restyleExisting(Engine& e, int fromId, int toId) {
+    const auto& armed = e.editSettings().drawStereo;
+    Mol& mol = e.mutableMol();
+    const int i = mol.bondIndex(fromId, toId);
+    if (i < 0 || !armed) return;
+    Bond& b = mol.bonds[static_cast<std::size_t>(i)];
+    const std::string st = *armed;
+    if (b.a != toId) std::swap(b.a, b.b);
+    if (forcesSingle(st)) b.order = 1;
+    if (st == "bold" && b.stereo != "bold") b.boldPart = "outer";
+    if (st != "bold") b.boldPart.reset();
+    b.stereo = st;
+    e.mutableSelection().bond = BondRef{b.a, b.b};
+}
+
+class BondGesture : public Gesture {
+public:
+    BondGesture(const PointerEvent& press, std::optional<int> start, bool onIt)
+        : press_(press), start_(start), onIt_(onIt), fresh_(!start) {}
+
+    void move(Engine& e, const PointerEvent& ev) override {
+        if (!moved_ && std::hypot(ev.x - press_.x, ev.y - press_.y) > kMoveThreshold) moved_ = true;
+        if (fresh_ && moved_ && !start_) {
+            // The first carbon appears once the press has become a drag.
+            e.recordStep();
+            Mol& mol = e.mutableMol();
+            const Point m = e.view().toModel(press_.x, press_.y);
+            const int id = mol.nextAtomId();
+            mol.atoms.push_back(newChainAtom(e.editSettings(), id, m.x, m.y));
+            start_ = id;
+            freshAtom_ = id;
+            e.mutableSelection().atom = id;
+            e.setProvisionalVertex(id);
+            e.changed();
+        }
+        if (!start_) return;
+        setBondPreview(e, plan(e, ev));
+    }
+
+    void release(Engine& e, const PointerEvent& ev) override {
+        e.setProvisionalVertex(std::nullopt);
+        const EditSettings& s = e.editSettings();
+        if (fresh_ && !start_) {
+            // A tap on empty space: a carbon and its first bond the suggested way.
+            e.recordStep();
+            Mol& mol = e.mutableMol();
+            const Point m = e.view().toModel(press_.x, press_.y);
+            const int id = mol.nextAtomId();
+            mol.atoms.push_back(newChainAtom(s, id, m.x, m.y));
+            // The graph cache follows the atom count, so the new carbon is seen here.
+            const Point to = suggestPos(e.placementContext(), id);
+            finish(e, ev, commitPlan(e.mutableMol(), s, BondPlan{id, to, std::nullopt}), false);
+            return;
+        }
+        if (!fresh_) e.recordStep();
+        const std::size_t before = shapeOf(e.mol());
+        std::optional<int> end;
+        bool restyled = false;
+        if (!moved_) {
+            const BondPlan p = plan(e, ev);
+            end = commitPlan(e.mutableMol(), s, p);
+        } else {
+            auto dest = connectableBondAtom(*start_, atomUnder(e, ev.x, ev.y));
+            if (dest) {
+                if (!e.mol().bondBetween(*start_, *dest)) {
+                    end = commitPlan(e.mutableMol(), s, BondPlan{*start_, {}, dest});
+                } else {
+                    if (s.drawStereo) {
+                        restyleExisting(e, *start_, *dest);
+                        restyled = true;
+                    }
+                    end = dest;
+                }
+            } else {
+                BondPlan p = e.drawingTools().bondPreview
+                                 ? *e.drawingTools().bondPreview
+                                 : BondPlan{*start_, suggestPos(e.placementContext(), *start_),
+                                            std::nullopt};
+                p.fromId = *start_;
+                end = commitPlan(e.mutableMol(), s, p);
+            }
+        }
+        const bool changedShape = shapeOf(e.mol()) != before;
+        // A click that built nothing (onto an atom already bonded) leaves no step behind,
+        // unless the fresh carbon was made in this gesture.
+        if (!changedShape && !restyled && !freshAtom_) {
+            e.dropLastStep();
+            finish(e, ev, end, true);
+            return;
+        }
+        finish(e, ev, end, false);
+    }
+
+    void cancel(Engine& e) override {
+        e.setProvisionalVertex(std::nullopt);
+        if (freshAtom_) {
+            // Escape or a lost pointer: the carbon made at the first movement goes again,
+            // leaving neither an undo nor a redo entry.
+            Mol& mol = e.mutableMol();
+            const int pos = mol.atomIndex(*freshAtom_);
+            if (pos >= 0) mol.atoms.erase(mol.atoms.begin() + pos);
+            e.dropLastStep();
+            Selection& sel = e.mutableSelection();
+            if (sel.atom == freshAtom_) sel.atom.reset();
+            e.drawingTools().bondPreview.reset();
+            e.drawingTools().anim.reset();
+            e.changed();
+            return;
+        }
+        e.drawingTools().bondPreview.reset();
+        e.drawingTools().anim.reset();
+        e.render();
+    }
+
+    std::string cursor() const override { return "crosshair"; }
+
+private:
+    // The preview for the pointer: the click plan until the press has become a drag, then
+    // the drag plan (an accepted atom under the pointer, else the snapped direction).
+    BondPlan plan(Engine& e, const PointerEvent& ev) const {
+        PlacementContext ctx = e.placementContext();
+        auto& mem = e.directedAngleMemory();
+        if (!moved_) return drawPlan(ctx, mem, *start_, ev.x, ev.y, onIt_ && !fresh_, ev.ctrl);
+        if (auto dest = connectableBondAtom(*start_, atomUnder(e, ev.x, ev.y))) {
+            const Atom* a = e.mol().atom(*dest);
+            return BondPlan{*start_, Point{a->x, a->y}, dest};
+        }
+        return withJoin(
+            ctx,
+            BondPlan{*start_, snapTarget(ctx, mem, *start_, ev.x, ev.y, ev.ctrl), std::nullopt},
+            0.5 * ctx.settings.bondLen);
+    }
+
+    void finish(Engine& e, const PointerEvent& ev, std::optional<int> end, bool unchanged) {
+        auto& st = e.drawingTools();
+        st.bondPreview.reset();
+        st.anim.reset();
+        Selection& sel = e.mutableSelection();
+        if (end) sel.atom = end;
+        if (!atomUnder(e, ev.x, ev.y))
+            st.hlBond = bondRefAt(e.mol(), weightedBondAt(e, ev.x, ev.y));
+        if (unchanged) {
+            e.render();
+            e.emitState();
+        } else {
+            e.changed();
+        }
+    }
+
+    PointerEvent press_;
+    std::optional<int> start_;
+    bool onIt_;
+    bool fresh_;
+    bool moved_ = false;
+    std::optional<int> freshAtom_;
+};
+
+class ChainGesture : public Gesture {
+public:
+    ChainGesture(Engine& e, const PointerEvent& press, std::optional<int> atomId)
+        : press_(press), atomId_(atomId) {
+        PlacementContext ctx = e.placementContext();
+        Point anchor = ctx.view.toModel(press.x, press.y);
+        if (atomId) {
+            const Atom* a = e.mol().atom(*atomId);
+            anchor = Point{a->x, a->y};
+            theta0_ = chainStartAngle(ctx, *atomId);
+        }
+        anchorScreen_ = ctx.view.toScreen(anchor);
+        theta_ = theta0_;
+        e.chainPress() = ChainPress{anchor, atomId, theta0_};
+        e.chainGhost() =
+            chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt, theta0_, atomId);
+    }
+
+    void move(Engine& e, const PointerEvent& ev) override {
+        if (!moved_ && std::hypot(ev.x - press_.x, ev.y - press_.y) > kMoveThreshold) moved_ = true;
+        PlacementContext ctx = e.placementContext();
+        if (moved_) {
+            const Point m = ctx.view.toModel(ev.x, ev.y);
+            const Point a = ctx.view.toModel(anchorScreen_.x, anchorScreen_.y);
+            theta_ = snapChainAngle(ctx.settings, std::atan2(m.y - a.y, m.x - a.x));
+            e.chainGhost() = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
+                                           theta_, std::nullopt);
+        } else {
+            e.chainGhost() = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
+                                           theta0_, atomId_);
+        }
+        e.render();
+    }
+
+    void release(Engine& e, const PointerEvent& /*ev*/) override {
+        if (moved_)
+            e.drawChain(anchorScreen_.x, anchorScreen_.y, std::nullopt, theta_, atomId_,
+                        std::nullopt);
+        else
+            e.drawChain(anchorScreen_.x, anchorScreen_.y, std::nullopt, theta0_, atomId_, atomId_);
+    }
+
+    void cancel(Engine& e) override {
+        e.chainPress().reset();
+        e.chainGhost().clear();
+        e.render();
+    }
+
+    std::string cursor() const override { return "crosshair"; }
+
+private:
+    PointerEvent press_;
+    std::optional<int> atomId_;
+    Point anchorScreen_;
+    double theta0_ = 0;
+    double theta_ = 0;
+    bool moved_ = false;
+};
+
+} // namespace
+
+std::optional<int> atomUnder(const Engine& e, double px, double py) {
+    return hitAtom(e.mol(), e.view(), Point{px, py}, 14);
+}
+
+std::optional<int> weightedBondAt(const Engine& e, double px, double py) {
+    const Mol& mol = e.mol();
+    const ViewTransform v = e.view();
+    const PlacementContext ctx = e.placementContext();
+    std::optional<int> best;
+    double bestRatio = 1;
+    for (std::size_t i = 0; i < mol.bonds.size(); ++i) {
+        const int pa = ctx.graph.indexOf(mol.bonds[i].a), pb = ctx.graph.indexOf(mol.bonds[i].b);
+        if (pa < 0 || pb < 0) continue;
+        const Atom& A = ctx.graph.atomAt(pa);
+        const Atom& B = ctx.graph.atomAt(pb);
+        const Point a = v.toScreen(A.x, A.y), b = v.toScreen(B.x, B.y);
+        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double d = std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+        const double tol = 14 * (0.3 + 0.7 * std::sin(kPi * t));
+        const double ratio = d / tol;
+        if (ratio < bestRatio) {
+            bestRatio = ratio;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+std::optional<int> nearestAtomWithin(const Mol& mol, Point m, double radius) {
+    std::optional<int> best;
+    double bestD = radius;
+    for (const Atom& a : mol.atoms) {
+        const double d = std::hypot(a.x - m.x, a.y - m.y);
+        if (d < bestD) {
+            bestD = d;
+            best = a.id;
+        }
+    }
+    return best;
+}
+
+std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
+    const EditSettings& s = e.editSettings();
+    auto& st = e.drawingTools();
+    const auto atom = atomUnder(e, ev.x, ev.y);
+    const auto bond = atom ? std::nullopt : weightedBondAt(e, ev.x, ev.y);
+    Selection& sel = e.mutableSelection();
+    if (s.chainMode && !bond) {
+        if (atom) sel.atom = atom;
+        st.bondPreview.reset();
+        st.hlBond.reset();
+        auto g = std::make_unique<ChainGesture>(e, ev, atom);
+        e.render();
+        e.emitState();
+        return g;
+    }
+    if (atom) {
+        sel.atom = atom;
+        st.hlBond.reset();
+        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
+                                   true, ev.ctrl));
+        e.render();
+        e.emitState();
+        return std::make_unique<BondGesture>(ev, atom, true);
+    }
+    if (bond) {
+        clickBond(e, *bond, ev);
+        return nullptr;
+    }
+    const Point m = e.view().toModel(ev.x, ev.y);
+    if (auto near = nearestAtomWithin(e.mol(), m, 1.2 * s.bondLen)) {
+        sel.atom = near;
+        st.hlBond.reset();
+        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *near, ev.x, ev.y,
+                                   false, ev.ctrl));
+        e.render();
+        e.emitState();
+        return std::make_unique<BondGesture>(ev, near, false);
+    }
+    if (sel.atom && e.mol().atom(*sel.atom) &&
+        withinReach(e.placementContext(), *sel.atom, m.x, m.y)) {
+        // Within reach of the active atom: the next bond at once, the way the preview showed.
+        const int from = *sel.atom;
+        const BondPlan p = drawPlan(e.placementContext(), e.directedAngleMemory(), from, ev.x, ev.y,
+                                    false, ev.ctrl);
+        e.recordStep();
+        auto end = commitPlan(e.mutableMol(), s, p);
+        if (end) e.mutableSelection().atom = end;
+        st.bondPreview.reset();
+        st.anim.reset();
+        e.changed();
+        return nullptr;
+    }
+    st.bondPreview.reset();
+    st.hlBond.reset();
+    return std::make_unique<BondGesture>(ev, std::nullopt, false);
+}
+
+void hoverBondTool(Engine& e, const PointerEvent& ev) {
+    const EditSettings& s = e.editSettings();
+    const auto atom = atomUnder(e, ev.x, ev.y);
+    const auto bond = atom ? std::nullopt : weightedBondAt(e, ev.x, ev.y);
+    if (s.chainMode && !bond) {
+        setBondPreview(e, std::nullopt);
+        setHlBond(e, std::nullopt);
+        PlacementContext ctx = e.placementContext();
+        Point from{ev.x, ev.y};
+        double theta = 0;
+        if (atom) {
+            const Atom* a = e.mol().atom(*atom);
+            from = ctx.view.toScreen(a->x, a->y);
+            theta = chainStartAngle(ctx, *atom);
+        }
+        e.chainGhost() = chainGhostPts(ctx, from.x, from.y, std::nullopt, theta, atom);
+        e.render();
+        return;
+    }
+    if (!e.hasChainAnchor() && !e.chainGhost().empty()) {
+        e.chainGhost().clear();
+        e.render();
+    }
+    if (atom) {
+        setHlBond(e, std::nullopt);
+        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
+                                   true, ev.ctrl));
+        return;
+    }
+    if (bond) {
+        setBondPreview(e, std::nullopt);
+        setHlBond(e, bondRefAt(e.mol(), bond));
+        return;
+    }
+    setHlBond(e, std::nullopt);
+    const Point m = e.view().toModel(ev.x, ev.y);
+    std::optional<int> from = nearestAtomWithin(e.mol(), m, 1.2 * s.bondLen);
+    const auto& sel = e.selection();
+    if (!from && sel.atom && e.mol().atom(*sel.atom) &&
+        withinReach(e.placementContext(), *sel.atom, m.x, m.y))
+        from = sel.atom;
+    if (!from) {
+        setBondPreview(e, std::nullopt);
+        return;
+    }
+    setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *from, ev.x, ev.y,
+                               false, ev.ctrl));
+}
+
+} // namespace bondscape
