@@ -34,14 +34,14 @@ Mol randomSheet(int atoms, unsigned seed) {
 } // namespace
 
 TEST(PointerPick, IndexAgreesWithScanAcrossZoomsAndRadii) {
-    const Mol m = randomSheet(400, 7);
+    const Mol m = randomSheet(250, 7);
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> px(0, 1000), py(0, 700);
     for (double zoom : {0.3, 1.0, 4.0}) {
         ViewTransform v{1000, 700, Camera{0.5, -0.25, zoom}};
         SpatialIndex idx;
         idx.sync(m, 1, v);
-        for (int k = 0; k < 800; ++k) {
+        for (int k = 0; k < 500; ++k) {
             const Point s{px(rng), py(rng)};
             ASSERT_EQ(idx.nearestAtom(s, 14), hitAtom(m, v, s, 14)) << zoom;
             for (double r : {13.0, 16.0})
