@@ -4,7 +4,6 @@
 #include "engine/engine.h"
 #include "engine/geometry/cleanup.h"
 #include "engine/tools/drawing_gestures.h"
-#include "engine/tools/hit_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,13 +280,16 @@ private:
         st.anim.reset();
         Selection& sel = e.mutableSelection();
         if (end) sel.atom = end;
-        if (!atomUnder(e, ev.x, ev.y))
-            st.hlBond = bondRefAt(e.mol(), weightedBondAt(e, ev.x, ev.y));
         if (unchanged) {
             e.render();
             e.emitState();
         } else {
             e.changed();
+        }
+        // Picked after the change, through the index of the new revision.
+        if (!atomUnder(e, ev.x, ev.y)) {
+            st.hlBond = bondRefAt(e.mol(), weightedBondAt(e, ev.x, ev.y));
+            if (st.hlBond) e.render();
         }
     }
 
@@ -361,7 +363,7 @@ private:
 } // namespace
 
 std::optional<int> atomUnder(const Engine& e, double px, double py) {
-    return hitAtom(e.mol(), e.view(), Point{px, py}, 14);
+    return e.atomAtScreen(px, py);
 }
 
 std::optional<int> weightedBondAt(const Engine& e, double px, double py) {
@@ -370,7 +372,9 @@ std::optional<int> weightedBondAt(const Engine& e, double px, double py) {
     const PlacementContext ctx = e.placementContext();
     std::optional<int> best;
     double bestRatio = 1;
-    for (std::size_t i = 0; i < mol.bonds.size(); ++i) {
+    // The index hands out every bond that may lie within 14 pixels; the weighting decides.
+    for (int pos : e.bondsNearScreen(px, py, 14)) {
+        const auto i = static_cast<std::size_t>(pos);
         const int pa = ctx.graph.indexOf(mol.bonds[i].a), pb = ctx.graph.indexOf(mol.bonds[i].b);
         if (pa < 0 || pb < 0) continue;
         const Atom& A = ctx.graph.atomAt(pa);
