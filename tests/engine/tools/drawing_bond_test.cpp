@@ -168,6 +168,17 @@ TEST_F(BondToolTest, DraggingOntoAnotherAtomBondsThemOnce) {
     up(b.x, b.y);
     EXPECT_EQ(engine.mol().bonds.size(), 1u);
     EXPECT_EQ(undoCount(), steps);
+
+    // With a wedge armed the drag restyles the existing bond, wide at the destination.
+    engine.setDrawStereo("wedge");
+    down(a.x, a.y);
+    move(b.x, b.y);
+    up(b.x, b.y);
+    ASSERT_EQ(engine.mol().bonds.size(), 1u);
+    EXPECT_EQ(engine.mol().bonds[0].stereo, "wedge");
+    EXPECT_EQ(engine.mol().bonds[0].a, 5);
+    EXPECT_EQ(engine.selection().bond->a, 5);
+    EXPECT_EQ(undoCount(), steps + 1);
 }
 
 // Hovering shows the bond a click at that point builds: on an atom, near an atom, and within
