@@ -217,6 +217,38 @@ TEST_F(SelectToolTest, DeletingAMarkKeepsSelectedArrowPositionsOnTheirArrows) {
     EXPECT_EQ(sel().arrows, std::set<int>{0});
 }
 
+TEST_F(SelectToolTest, ReusedIdsDoNotReviveTheOldRotateHandleSide) {
+    load(kChain);
+    ASSERT_TRUE(engine.selectMolecule(1));
+    const auto rest = selectionView(engine).handle;
+    ASSERT_TRUE(rest.has_value());
+    const Point pivot = at((0 + 1 + 1.5) / 3, 0.87 / 3);
+    drag(*rest, Point{pivot.x + 60, pivot.y}, 6);
+    ASSERT_TRUE(engine.pointerState().rotateMemory.has_value());
+    ASSERT_TRUE(engine.deleteSelected());
+    EXPECT_FALSE(engine.pointerState().rotateMemory.has_value());
+    // New atoms that happen to take the old ids start with the handle on top.
+    Mol& m = engine.mutableMol();
+    for (int id : {1, 2, 3}) {
+        Atom a;
+        a.id = id;
+        a.x = id;
+        m.atoms.push_back(a);
+    }
+    for (int a : {1, 2}) {
+        Bond b;
+        b.a = a;
+        b.b = a + 1;
+        m.bonds.push_back(b);
+    }
+    engine.changed();
+    ASSERT_TRUE(engine.selectMolecule(1));
+    const auto handle = selectionView(engine).handle;
+    ASSERT_TRUE(handle.has_value());
+    EXPECT_NEAR(handle->x, at(2, 0).x, 1e-9);
+    EXPECT_LT(handle->y, at(2, 0).y - kSelPad);
+}
+
 TEST_F(SelectToolTest, RingDoubleBondNudgesItsSecondLineAndDoublePressFlipsIt) {
     engine.loadCaffeine();
     const Mol& m = engine.mol();
