@@ -75,8 +75,8 @@ std::string fixedField(double value, int width, int decimals) {
         n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
     std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));
     frac = std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
-    std::string s =
-        (n < 0 ? "-" : "") + std::to_string(mag / static_cast<unsigned long long>(scale));
+    std::string s = n < 0 ? "-" : "";
+    s += std::to_string(mag / static_cast<unsigned long long>(scale));
     if (decimals > 0) s += "." + frac;
     return padLeft(s, static_cast<std::size_t>(width));
 }
@@ -267,8 +267,10 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
             for (std::size_t k = 0; k < items.size(); k += 15) {
                 std::size_t n = std::min<std::size_t>(15, items.size() - k);
                 t += std::string("M  ") + tag + index + num(static_cast<long long>(n), 3);
-                for (std::size_t i = k; i < k + n; ++i)
-                    t += " " + num(items[i], 3);
+                for (std::size_t i = k; i < k + n; ++i) {
+                    t += ' ';
+                    t += num(items[i], 3);
+                }
                 t += "\n";
             }
         };

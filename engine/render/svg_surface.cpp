@@ -426,7 +426,9 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
     if (s.font.weight != 400) e += " font-weight=\"" + std::to_string(s.font.weight) + "\"";
     const double opacity = s.alpha * std::clamp(s.fill.a, 0.0, 1.0);
     if (opacity < 1) e += " fill-opacity=\"" + svgNumber(opacity) + "\"";
-    e += ">" + svgEscape(text) + "</text>";
+    e += '>';
+    e += svgEscape(text);
+    e += "</text>";
     {
         // The text's extent from its measured advance and its alignment and baseline.
         const double w = textAdvance(s.font, text), fs = s.font.pixelSize;

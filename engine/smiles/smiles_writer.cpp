@@ -29,8 +29,10 @@ std::string bondSymbol(int order) {
 
 std::string ringLabel(int n) {
     if (n < 10) return std::to_string(n);
-    if (n < 100) return "%" + std::to_string(n);
-    return "%(" + std::to_string(n) + ")"; // beyond the two-digit form
+    std::string s = n < 100 ? "%" : "%("; // "%(n)" beyond the two-digit form
+    s += std::to_string(n);
+    if (n >= 100) s += ')';
+    return s;
 }
 
 std::string chargeText(int q) {
@@ -248,8 +250,10 @@ private:
         std::string s = "[" + a.el;
         if (h == 1)
             s += "H";
-        else if (h > 1)
-            s += "H" + std::to_string(h);
+        else if (h > 1) {
+            s += 'H';
+            s += std::to_string(h);
+        }
         s += chargeText(a.q) + "]";
         return {s, ""};
     }
