@@ -224,6 +224,21 @@ std::optional<SelHandle> selHandle(const Mol& mol, const MolGraph& g, const View
     return h;
 }
 
+bool nearBracketSides(const Mol& mol, const Bracket& br, const ViewTransform& view, double bondLen,
+                      Point s) {
+    // Into the frame's unrotated box: near either vertical side, between top and bottom.
+    const auto c = bracketCorners(mol, br, view, bondLen);
+    const double cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
+    const double rot = br.rot.value_or(0);
+    const double dx = s.x - cx, dy = s.y - cy;
+    const double lx = dx * std::cos(-rot) - dy * std::sin(-rot);
+    const double ly = dx * std::sin(-rot) + dy * std::cos(-rot);
+    const ModelRect r = bracketRect(mol, br, bondLen);
+    const double hw = std::abs(r.x1 - r.x0) * view.scale() / 2;
+    const double hh = std::abs(r.y1 - r.y0) * view.scale() / 2;
+    return std::abs(ly) <= hh + 10 && std::abs(std::abs(lx) - hw) <= 10;
+}
+
 bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, const Selection& sel,
                  double bondLen, Point s) {
     for (int id : sel.atoms)
@@ -240,17 +255,7 @@ bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, c
     if (sel.bracket)
         for (const auto& br : mol.brackets) {
             if (br.id != *sel.bracket) continue;
-            // Into the frame's unrotated box: near either vertical side, between top and bottom.
-            const auto c = bracketCorners(mol, br, view, bondLen);
-            const double cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
-            const double rot = br.rot.value_or(0);
-            const double dx = s.x - cx, dy = s.y - cy;
-            const double lx = dx * std::cos(-rot) - dy * std::sin(-rot);
-            const double ly = dx * std::sin(-rot) + dy * std::cos(-rot);
-            const ModelRect r = bracketRect(mol, br, bondLen);
-            const double hw = std::abs(r.x1 - r.x0) * view.scale() / 2;
-            const double hh = std::abs(r.y1 - r.y0) * view.scale() / 2;
-            if (std::abs(ly) <= hh + 10 && std::abs(std::abs(lx) - hw) <= 10) return true;
+            if (nearBracketSides(mol, br, view, bondLen, s)) return true;
         }
     std::set<int> arrows = sel.arrows;
     if (sel.arrow) arrows.insert(*sel.arrow);

@@ -67,6 +67,10 @@ struct SelHandle {
 std::optional<SelHandle> selHandle(const Mol& mol, const MolGraph& g, const ViewTransform& view,
                                    const Selection& sel, std::optional<Point> offset = {});
 
+// Within 10 px of either vertical side of the bracket's frame, between its top and bottom
+// widened by 10 px (screen point).
+bool nearBracketSides(const Mol& mol, const Bracket& br, const ViewTransform& view, double bondLen,
+                      Point s);
 // Whether a press at the screen point may start a group move.
 bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, const Selection& sel,
                  double bondLen, Point screen);

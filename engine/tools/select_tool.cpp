@@ -223,18 +223,8 @@ std::optional<int> bracketFrameAt(const Engine& e, Point s) {
     const Mol& mol = e.mol();
     const ViewTransform v = e.view();
     const double bondLen = e.editSettings().bondLen;
-    for (const auto& br : mol.brackets) {
-        const auto c = bracketCorners(mol, br, v, bondLen);
-        const double cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
-        const double rot = br.rot.value_or(0);
-        const double dx = s.x - cx, dy = s.y - cy;
-        const double lx = dx * std::cos(-rot) - dy * std::sin(-rot);
-        const double ly = dx * std::sin(-rot) + dy * std::cos(-rot);
-        const ModelRect r = bracketRect(mol, br, bondLen);
-        const double hw = std::abs(r.x1 - r.x0) * v.scale() / 2;
-        const double hh = std::abs(r.y1 - r.y0) * v.scale() / 2;
-        if (std::abs(ly) <= hh + 10 && std::abs(std::abs(lx) - hw) <= 10) return br.id;
-    }
+    for (const auto& br : mol.brackets)
+        if (nearBracketSides(mol, br, v, bondLen, s)) return br.id;
     return std::nullopt;
 }
 
