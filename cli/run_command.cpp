@@ -5,15 +5,20 @@
 #include "engine/json_text.h"
 #include "engine/operations.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace bondscape::cli {
 namespace {
 
+// A field of an input step: a finite number, or the fallback when the step leaves it out.
 double number(const Json& step, const char* key, double fallback = 0) {
     auto it = step.find(key);
-    return it != step.end() && it->is_number() ? it->get<double>() : fallback;
+    if (it == step.end() || it->is_null()) return fallback;
+    if (!it->is_number() || !std::isfinite(it->get<double>()))
+        throw CliError(std::string("\"") + key + "\" must be a finite number");
+    return it->get<double>();
 }
 bool boolean(const Json& step, const char* key) {
     auto it = step.find(key);
@@ -24,7 +29,8 @@ PointerEvent pointerFrom(const Json& step) {
     PointerEvent ev;
     ev.x = number(step, "x");
     ev.y = number(step, "y");
-    int button = static_cast<int>(number(step, "button"));
+    const double button = number(step, "button");
+    if (button != 0 && button != 1 && button != 2) throw CliError("\"button\" must be 0, 1 or 2");
     ev.button = button == 1   ? PointerButton::Middle
                 : button == 2 ? PointerButton::Secondary
                               : PointerButton::Primary;
@@ -34,16 +40,18 @@ PointerEvent pointerFrom(const Json& step) {
 }
 
 // Runs one step; its return value goes into "results".
-Json runStep(Engine& engine, const Json& step, std::size_t index) {
+Json runStepUnchecked(Engine& engine, const Json& step, std::size_t index) {
     auto where = [&] { return "Step " + std::to_string(index + 1) + ": "; };
     if (!step.is_object()) throw CliError(where() + "a step must be an object");
     if (auto op = step.find("op"); op != step.end()) {
         if (!op->is_string()) throw CliError(where() + "\"op\" must be a name");
         Json args = step.value("args", Json::array());
         if (!args.is_array()) args = Json::array({args});
-        auto result = callOperation(engine, op->get<std::string>(), args);
-        if (!result) throw CliError(where() + "unknown operation " + op->get<std::string>());
-        return *result;
+        try {
+            return callOperation(engine, op->get<std::string>(), args);
+        } catch (const OperationError& e) {
+            throw CliError(where() + e.what());
+        }
     }
     if (auto p = step.find("pointer"); p != step.end()) {
         const std::string kind = p->is_string() ? p->get<std::string>() : "";
@@ -93,10 +101,23 @@ Json runStep(Engine& engine, const Json& step, std::size_t index) {
         return nullptr;
     }
     if (step.contains("wait")) {
-        engine.advanceClock(number(step, "wait"));
+        const double ms = number(step, "wait");
+        if (ms < 0) throw CliError("\"wait\" must not be negative");
+        engine.advanceClock(ms);
         return nullptr;
     }
     throw CliError(where() + "not an operation or an input event");
+}
+
+Json runStep(Engine& engine, const Json& step, std::size_t index) {
+    try {
+        return runStepUnchecked(engine, step, index);
+    } catch (const CliError& e) {
+        const std::string prefix = "Step " + std::to_string(index + 1) + ": ";
+        const std::string what = e.what();
+        if (what.rfind(prefix, 0) == 0) throw;
+        throw CliError(prefix + what);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 
 #include "engine/document_json.h"
 #include "engine/json_text.h"
@@ -35,7 +36,15 @@ Engine::Engine(SurfaceHost& host, EngineOptions options, StateCallback onChange)
     emitState();
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    // A gesture still held rolls its edit back without telling anyone: the listeners may be
+    // going away with the engine.
+    onChange_ = nullptr;
+    subscribers_.clear();
+    notify_ = nullptr;
+    quiet_ = true;
+    gesture_.reset();
+}
 
 // --- Frame -------------------------------------------------------------------------------
 
@@ -93,6 +102,7 @@ void Engine::unsubscribe(int id) {
 }
 
 void Engine::emitState() {
+    ++emitted_;
     lastState_ = buildState();
     deliver(onChange_);
     auto subscribers = subscribers_; // a subscriber may subscribe or leave while called
@@ -100,15 +110,16 @@ void Engine::emitState() {
         deliver(s.second);
 }
 
-void Engine::changed() {
-    ++revision_;
+void Engine::changed(unsigned what) {
+    revisions_.bump(what);
+    if (quiet_) return;
     render();
     emitState();
 }
 
 void Engine::viewChanged() {
-    render();
-    emitState();
+    // Selection changes come this way too, so the selection's summaries follow them.
+    changed(change::View | change::Selection);
 }
 
 void Engine::raise(std::string_view name, const Json& detail) {
@@ -129,23 +140,12 @@ void Engine::bugEvent(const std::string& type, const Json& data) {
 
 // --- History -----------------------------------------------------------------------------
 
-void Engine::recordStep() {
-    std::string snap = molSnapshotText(mol_);
-    Json data = Json::object();
-    data["documentHash"] = hex8(fnv1aUtf16(snap));
-    bugEvent("mutation_begin", data);
-    history_.record(std::move(snap));
-}
-
-void Engine::dropLastStep() {
-    history_.dropLast();
-}
-
 void Engine::setHistoryLimit(const Json& n) {
     history_.setLimit(limits::clampHistoryLimit(n));
 }
 
 bool Engine::undo() {
+    cancelGesture();
     if (!history_.canUndo()) return false;
     Json data = Json::object();
     data["histLen"] = history_.undoStack().size();
@@ -158,6 +158,7 @@ bool Engine::undo() {
 }
 
 bool Engine::redo() {
+    cancelGesture();
     if (!history_.canRedo()) return false;
     Json data = Json::object();
     data["futLen"] = history_.redoStack().size();
@@ -180,13 +181,14 @@ Json Engine::getHistoryState() const {
 
 // Swaps in a restored sheet: every selection and transient state goes with the old one.
 void Engine::replaceSheet(Mol mol) {
+    cancelGesture(); // first: a held gesture puts back the sheet it began on
     mol_ = std::move(mol);
     sel_.clear();
     clearTransient();
 }
 
 void Engine::clearTransient() {
-    gesture_.reset();
+    cancelGesture();
     lastHover_.reset();
     dirMemory_.clear();
     ringAuto_.lockedAtom.reset();
@@ -226,6 +228,36 @@ void Engine::setWeldDbg(const std::string& key, const Json& value) {
 }
 void Engine::setAnimDbg(const std::string& key, const Json& value) {
     if (setTuningKey(animDbg_, key, value)) render();
+}
+
+// --- Operations --------------------------------------------------------------------------
+
+void registerEngineOperations(OperationRegistry& r) {
+    r.add("render", {}, [](Engine& e, const Args&) { e.render(); });
+    r.add("resize", {}, [](Engine& e, const Args&) { e.resize(); });
+    r.add("setHistoryLimit", {valueArg("n")},
+          [](Engine& e, const Args& a) { e.setHistoryLimit(a.value(0)); });
+    r.edit("undo", {}, [](Engine& e, const Args&) { return e.undo(); });
+    r.edit("redo", {}, [](Engine& e, const Args&) { return e.redo(); });
+    r.add("getHistoryState", {}, [](Engine& e, const Args&) { return e.getHistoryState(); });
+    // Tuning records: values are checked key by key by the records themselves.
+    using Setter = void (Engine::*)(const std::string&, const Json&);
+    using Getter = Json (Engine::*)() const;
+    const std::pair<const char*, std::pair<Getter, Setter>> records[] = {
+        {"Ring", {&Engine::getRingDbg, &Engine::setRingDbg}},
+        {"Arrow", {&Engine::getArrowDbg, &Engine::setArrowDbg}},
+        {"Render", {&Engine::getRenderDbg, &Engine::setRenderDbg}},
+        {"Weld", {&Engine::getWeldDbg, &Engine::setWeldDbg}},
+        {"Anim", {&Engine::getAnimDbg, &Engine::setAnimDbg}},
+    };
+    for (const auto& [name, access] : records) {
+        const Getter get = access.first;
+        const Setter set = access.second;
+        r.add(std::string("get") + name + "Dbg", {},
+              [get](Engine& e, const Args&) { return (e.*get)(); });
+        r.add(std::string("set") + name + "Dbg", {textArg("key"), valueArg("value")},
+              [set](Engine& e, const Args& a) { (e.*set)(a.text(0), a.value(1)); });
+    }
 }
 
 } // namespace bondscape

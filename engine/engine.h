@@ -2,6 +2,7 @@
 // The editor engine of one drawing surface: it owns the sheet document, the selection, the
 // camera, the settings and the undo history, takes plain input events, and emits one state
 // record after every change. Its methods stay thin and delegate to the rooms beside it.
+#include "engine/change.h"
 #include "engine/chemistry/fragments.h"
 #include "engine/clipboard_record.h"
 #include "engine/document.h"
@@ -54,6 +55,8 @@ struct EngineOptions {
 };
 
 class Engine {
+    friend class EditTransaction;
+
 public:
     using StateCallback = std::function<void(const Json& state)>;
     // Notifications raised on the surface ("molvane-click", "molvane-cursor") and the
@@ -421,16 +424,13 @@ public:
     Mol& mutableMol() { return mol_; }
     Selection& mutableSelection() { return sel_; }
     void setCamera(const Camera& cam);
-    // Records one undo step holding the sheet as it is now; call before changing it.
-    void recordStep();
-    // Removes the step the last recordStep() added, for a change that did not happen.
-    void dropLastStep();
-    // Redraws and emits the state record; the document revision moves on, so caches of
-    // derived data (adjacency, rings, chemistry) keyed on it are rebuilt when next asked for.
-    void changed();
-    std::uint64_t revision() const { return revision_; }
-    // Redraws and emits after a change of the view or of a setting that leaves the document,
-    // the selection and what is drawn for them alone: derived data stays cached.
+    // Redraws and emits the state record after a change of the given kinds (change.h): the
+    // caches of derived data that read those kinds are rebuilt when next asked for.
+    void changed(unsigned what = change::Document | change::Selection);
+    // Key of the revision of the given kinds of change (change.h), for caches of derived data.
+    std::uint64_t revision(unsigned what = change::Document) const { return revisions_.key(what); }
+    // Redraws and emits after a change of the view, of a setting, or of the selection, that
+    // leaves the sheet alone: derived data of the sheet stays cached.
     void viewChanged();
     void emitState();
     void raise(std::string_view name, const Json& detail);
@@ -457,7 +457,16 @@ private:
     void syncDrawnFragments();
     FrameInput frameInput(double width, double height) const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
-    void startGesture(std::unique_ptr<Gesture> g);
+    void startGesture(std::unique_ptr<Gesture> g, PointerButton button = PointerButton::Primary);
+    // Marks the stretch in which a tool or a held gesture runs: edits it begins there belong
+    // to it and do not end it.
+    struct ToolCallScope {
+        explicit ToolCallScope(Engine& e) : engine(e) { ++engine.toolCalls_; }
+        ~ToolCallScope() { --engine.toolCalls_; }
+        ToolCallScope(const ToolCallScope&) = delete;
+        ToolCallScope& operator=(const ToolCallScope&) = delete;
+        Engine& engine;
+    };
 
     SurfaceHost& host_;
     StateCallback onChange_;
@@ -465,6 +474,7 @@ private:
     std::vector<std::pair<int, StateCallback>> subscribers_;
     int nextSubscriber_ = 1;
     Json lastState_;
+    std::uint64_t emitted_ = 0; // state records emitted so far
 
     Mol mol_;
     Json molNames_ = Json::object();
@@ -482,7 +492,13 @@ private:
     bool pickMode_ = false;
     double width_ = 0;
     double height_ = 0;
-    std::uint64_t revision_ = 0;
+    Revisions revisions_;
+    // Open edit transactions (nested ones join the outermost) and what the joined ones changed.
+    int editDepth_ = 0;
+    unsigned pendingChanges_ = 0;
+    // Above zero while a tool or a held gesture is being called: its own edits do not end it.
+    int toolCalls_ = 0;
+    bool quiet_ = false; // set while the engine is destroyed
 
     Json ringDbg_ = defaultRingDbg();
     Json arrowDbg_ = Json::object();
@@ -494,7 +510,10 @@ private:
     FragGeometryTable fragGeometry_ = defaultFragGeometryTable();
     std::optional<int> placeholderAssignId_;
     std::optional<int> editingAtomLabel_;
-    mutable std::uint64_t chemRevision_ = ~std::uint64_t{0};
+    // The chemistry summary: the sheet's part, and with the selection's part applied.
+    mutable std::uint64_t chemSheetKey_ = ~std::uint64_t{0};
+    mutable Json chemSheet_;
+    mutable std::uint64_t chemKey_ = ~std::uint64_t{0};
     mutable Json chemCache_;
 
     mutable RingCache rings_;
@@ -508,6 +527,7 @@ private:
     DrawingToolState drawTools_;
 
     std::unique_ptr<Gesture> gesture_;
+    PointerButton gestureButton_ = PointerButton::Primary; // the button that holds it
     mutable std::unique_ptr<PointerState> pointer_;
     bool spaceHeld_ = false;
     std::optional<Point> lastHover_;

@@ -3,11 +3,14 @@
 #include "engine/chemistry/chem_summary.h"
 #include "engine/chemistry/elements.h"
 #include "engine/chemistry/valence.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/molfile/molfile_writer.h"
 #include "engine/tools/hit_test.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace bondscape {
@@ -27,7 +30,10 @@ std::optional<int> moleculeKey(const Json& key) {
         if (i == s.size()) return std::nullopt;
         for (std::size_t k = i; k < s.size(); ++k)
             if (s[k] < '0' || s[k] > '9') return std::nullopt;
-        return std::stoi(s);
+        int v = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        return v;
     }
     return std::nullopt;
 }
@@ -42,9 +48,16 @@ int orderSumOf(const Mol& mol, int id) {
 } // namespace
 
 Json Engine::getChemistry() const {
-    if (chemRevision_ != revision_ || chemCache_.is_null()) {
-        chemCache_ = buildChemistry(ChemistryInputs{mol_, sel_, molNames_, frags_, edit_.bondLen});
-        chemRevision_ = revision_;
+    const ChemistryInputs in{mol_, sel_, molNames_, frags_, edit_.bondLen};
+    if (const auto key = revision(change::Document); chemSheetKey_ != key) {
+        chemSheet_ = buildSheetChemistry(in);
+        chemSheetKey_ = key;
+        chemKey_ = ~std::uint64_t{0};
+    }
+    if (const auto key = revision(change::Document | change::Selection); chemKey_ != key) {
+        chemCache_ = chemSheet_;
+        applySelectionChemistry(chemCache_, in);
+        chemKey_ = key;
     }
     return chemCache_;
 }
@@ -68,14 +81,14 @@ Json Engine::valenceWarningAt(double px, double py) const {
 Json Engine::toggleValenceWarningIgnored(int id) {
     const Atom* a = mol_.atom(id);
     if (!a || !hasValenceIssue(*a, orderSumOf(mol_, id), frags_)) return nullptr;
-    recordStep();
+    EditTransaction tx(*this);
     Atom* m = mol_.atom(id);
     const bool ignored = !m->valenceWarningIgnored.value_or(false);
     if (ignored)
         m->valenceWarningIgnored = true;
     else
         m->valenceWarningIgnored.reset();
-    changed();
+    tx.commit();
     return ignored;
 }
 
@@ -119,10 +132,10 @@ bool Engine::reorderAnalysisCards(const Json& fromKey, const Json& toKey) {
     const auto target = j - keys.begin();
     keys.erase(i);
     keys.insert(keys.begin() + target, *from);
-    recordStep();
+    EditTransaction tx(*this);
     mol_.analysisOrder = std::move(keys);
     mol_.listsPresent |= ListAnalysisOrder;
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -139,6 +152,33 @@ std::string Engine::exportMOL(std::string* error) const {
     MolfileText out = writeMolfile(mol_, frags_, options);
     if (error) *error = out.error;
     return out.text;
+}
+
+void registerChemistryOperations(OperationRegistry& r) {
+    r.add("getChemistry", {}, [](Engine& e, const Args&) { return e.getChemistry(); });
+    r.add("el", {}, [](Engine& e, const Args&) { return e.el(); });
+    r.add("valenceWarningAt", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.valenceWarningAt(a.number(0), a.number(1)); });
+    r.edit("toggleValenceWarningIgnored", {idArg("id")},
+           [](Engine& e, const Args& a) { return e.toggleValenceWarningIgnored(a.integer(0)); });
+    r.add("addUserFrag", {textArg("label"), valueArg("data")},
+          [](Engine& e, const Args& a) { e.addUserFrag(a.text(0), a.value(1)); });
+    r.add("deleteUserFrag", {textArg("label")},
+          [](Engine& e, const Args& a) { e.deleteUserFrag(a.text(0)); });
+    r.add("getUserFrags", {}, [](Engine& e, const Args&) { return e.getUserFrags(); });
+    r.add("getBuiltinFrags", {}, [](Engine& e, const Args&) { return e.getBuiltinFrags(); });
+    r.add("setMolName", {keyArg("key"), textArg("name")},
+          [](Engine& e, const Args& a) { e.setMolName(a.value(0), a.text(1)); });
+    r.edit("reorderAnalysisCards", {keyArg("fromKey"), keyArg("toKey")},
+           [](Engine& e, const Args& a) { return e.reorderAnalysisCards(a.value(0), a.value(1)); });
+    r.add("exportMOL", {}, [](Engine& e, const Args&) -> Json {
+        std::string error;
+        std::string text = e.exportMOL(&error);
+        if (error.empty()) return text;
+        Json o = Json::object();
+        o["error"] = error;
+        return o;
+    });
 }
 
 } // namespace bondscape

@@ -1,5 +1,7 @@
 // Engine operations of clean-up: Tidy Structure and the weld after a move.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/cleanup.h"
 #include "engine/geometry/weld.h"
 
@@ -9,9 +11,9 @@ bool Engine::tidyStructure() {
     if (mol_.atoms.empty()) return false;
     Mol tidied = mol_;
     if (!bondscape::tidyStructure(tidied, sel_, edit_)) return false;
-    recordStep();
+    EditTransaction tx(*this);
     mol_ = std::move(tidied);
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -22,6 +24,13 @@ bool Engine::weldAfterMove() {
     data["merged"] = before - mol_.atoms.size();
     bugEvent("weld", data);
     return true;
+}
+
+void registerCleanupOperations(OperationRegistry& r) {
+    r.edit("tidyStructure", {}, [](Engine& e, const Args&) { return e.tidyStructure(); });
+    r.add("getJoinPrompt", {}, [](Engine& e, const Args&) { return e.getJoinPrompt(); });
+    r.edit("commitJoin", {}, [](Engine& e, const Args&) { return e.commitJoin(); });
+    r.add("dismissJoin", {}, [](Engine& e, const Args&) { e.dismissJoin(); });
 }
 
 } // namespace bondscape

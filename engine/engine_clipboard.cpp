@@ -1,6 +1,8 @@
 // The structure clipboard: copy, paste, duplicate and copy-under-the-pointer.
 #include "engine/clipboard_record.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/tools/hit_test.h"
 
 #include <unordered_map>
@@ -15,7 +17,9 @@ bool Engine::copySelection() {
     return true;
 }
 
-Json Engine::getClipboardData() const { return clip_ ? clipboardToJson(*clip_) : Json(nullptr); }
+Json Engine::getClipboardData() const {
+    return clip_ ? clipboardToJson(*clip_) : Json(nullptr);
+}
 
 bool Engine::setClipboardData(const Json& record) {
     auto rec = clipboardFromJson(record);
@@ -29,10 +33,12 @@ bool Engine::pasteSelection(std::optional<double> px, std::optional<double> py, 
     if (!clip_) return false;
     Point target{clip_->cx, clip_->cy};
     if (!inPlace) {
-        if (px && py && std::isfinite(*px) && std::isfinite(*py)) target = view().toModel(*px, *py);
-        else target = Point{cam_.cx, cam_.cy};
+        if (px && py && std::isfinite(*px) && std::isfinite(*py))
+            target = view().toModel(*px, *py);
+        else
+            target = Point{cam_.cx, cam_.cy};
     }
-    recordStep();
+    EditTransaction tx(*this);
     PasteResult r = pasteRecord(mol_, *clip_, Point{target.x - clip_->cx, target.y - clip_->cy});
     sel_.clear();
     sel_.atoms.insert(r.atomIds.begin(), r.atomIds.end());
@@ -40,7 +46,7 @@ bool Engine::pasteSelection(std::optional<double> px, std::optional<double> py, 
     if (r.textIds.size() == 1 && r.atomIds.empty()) sel_.text = r.textIds.front();
     sel_.arrows.insert(r.arrowPositions.begin(), r.arrowPositions.end());
     if (!r.arrowPositions.empty()) sel_.arrow = r.arrowPositions.front();
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -49,7 +55,7 @@ bool Engine::duplicateSelection() {
         std::vector<int> ids(sel_.texts.begin(), sel_.texts.end());
         if (ids.empty() && sel_.text) ids.push_back(*sel_.text);
         if (ids.empty()) return false;
-        recordStep();
+        EditTransaction tx(*this);
         std::vector<int> clones;
         int next = mol_.nextTextId();
         for (int id : ids)
@@ -64,14 +70,16 @@ bool Engine::duplicateSelection() {
                     break;
                 }
         sel_.clear();
-        if (clones.size() == 1) sel_.text = clones.front();
-        else sel_.texts.insert(clones.begin(), clones.end());
-        changed();
+        if (clones.size() == 1)
+            sel_.text = clones.front();
+        else
+            sel_.texts.insert(clones.begin(), clones.end());
+        tx.commit();
         return true;
     }
 
     const std::set<int> chosen = sel_.atoms;
-    recordStep();
+    EditTransaction tx(*this);
     std::unordered_map<int, int> map;
     int next = mol_.nextAtomId();
     const std::size_t originalAtoms = mol_.atoms.size();
@@ -109,8 +117,9 @@ bool Engine::duplicateSelection() {
         mol_.bonds.push_back(std::move(b));
     }
     sel_.clear();
-    for (const auto& [from, to] : map) sel_.atoms.insert(to);
-    changed();
+    for (const auto& [from, to] : map)
+        sel_.atoms.insert(to);
+    tx.commit();
     return true;
 }
 
@@ -146,6 +155,22 @@ bool Engine::copyObjectAt(double px, double py) {
     bool ok = copySelection();
     changed();
     return ok;
+}
+
+void registerClipboardOperations(OperationRegistry& r) {
+    r.add("hasClipboard", {}, [](Engine& e, const Args&) { return e.hasClipboard(); });
+    r.add("copySelection", {}, [](Engine& e, const Args&) { return e.copySelection(); });
+    r.add("getClipboardData", {}, [](Engine& e, const Args&) { return e.getClipboardData(); });
+    r.add("setClipboardData", {valueArg("record")},
+          [](Engine& e, const Args& a) { return e.setClipboardData(a.value(0)); });
+    r.edit("pasteSelection", {optNumberArg("px"), optNumberArg("py"), boolArg("inPlace", false)},
+           [](Engine& e, const Args& a) {
+               return e.pasteSelection(a.optNumber(0), a.optNumber(1), a.boolean(2));
+           });
+    r.edit("pasteInPlace", {}, [](Engine& e, const Args&) { return e.pasteInPlace(); });
+    r.edit("duplicateSelection", {}, [](Engine& e, const Args&) { return e.duplicateSelection(); });
+    r.add("copyObjectAt", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.copyObjectAt(a.number(0), a.number(1)); });
 }
 
 } // namespace bondscape

@@ -2,7 +2,9 @@
 #include "engine/caffeine.h"
 #include "engine/document_format.h"
 #include "engine/document_json.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 
 namespace bondscape {
 namespace {
@@ -68,12 +70,14 @@ void Engine::newDoc() {
 }
 
 void Engine::clear() {
-    recordStep();
+    EditTransaction tx(*this);
     replaceSheet(Mol{});
-    changed();
+    tx.commit();
 }
 
-Json Engine::getMol() const { return molToJson(mol_); }
+Json Engine::getMol() const {
+    return molToJson(mol_);
+}
 
 void Engine::loadMolData(const Json& data, std::optional<double> zoom) {
     auto mol = molFromJson(data);
@@ -85,11 +89,24 @@ void Engine::loadMolData(const Json& data, std::optional<double> zoom) {
 }
 
 void Engine::loadCaffeine() {
-    recordStep();
+    EditTransaction tx(*this);
     mol_ = caffeineMol();
     cam_ = Camera{-0.2, 0.1, 1};
     sel_.atom.reset();
-    changed();
+    tx.commit();
+}
+
+void registerDocumentOperations(OperationRegistry& r) {
+    r.add("exportMolvane", {}, [](Engine& e, const Args&) { return e.exportMolvane(); });
+    r.add("exportDoc", {}, [](Engine& e, const Args&) { return e.exportDoc(); });
+    r.edit("importDoc", {valueArg("record")},
+           [](Engine& e, const Args& a) { return e.importDoc(a.value(0)); });
+    r.edit("newDoc", {}, [](Engine& e, const Args&) { e.newDoc(); });
+    r.edit("clear", {}, [](Engine& e, const Args&) { e.clear(); });
+    r.add("getMol", {}, [](Engine& e, const Args&) { return e.getMol(); });
+    r.edit("loadMolData", {valueArg("data"), optNumberArg("zoom")},
+           [](Engine& e, const Args& a) { e.loadMolData(a.value(0), a.optNumber(1)); });
+    r.edit("loadCaffeine", {}, [](Engine& e, const Args&) { e.loadCaffeine(); });
 }
 
 } // namespace bondscape

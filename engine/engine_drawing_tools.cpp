@@ -1,7 +1,9 @@
 // Engine operations of the drawing tools: templates, the stereo of the selected bond, and
 // the charge, scale and spacing of the selected atom's marks.
 #include "engine/clipboard_record.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/template_data.h"
 
 #include <algorithm>
@@ -75,14 +77,15 @@ bool Engine::stampTemplate(const Json& data, std::optional<double> px, std::opti
     const ViewTransform v = view();
     const Point at = px && py && std::isfinite(*px) && std::isfinite(*py) ? v.toModel(*px, *py)
                                                                           : Point{cam_.cx, cam_.cy};
-    recordStep();
+    EditTransaction tx(*this);
     std::vector<int> ids = stampTemplateAt(mol_, *tpl, at);
     Json info = Json::object();
     info["atoms"] = ids.size();
     bugEvent("template_stamp", info);
     sel_.clear();
     sel_.atoms.insert(ids.begin(), ids.end());
-    setTool("select"); // disarms the template; redraws and emits
+    tx.commit();
+    setTool("select"); // disarms the template
     return true;
 }
 
@@ -93,7 +96,7 @@ bool Engine::setStereo(const std::string& kind) {
     if (!sel_.bond || !kinds.count(kind)) return false;
     const int i = mol_.bondIndex(sel_.bond->a, sel_.bond->b);
     if (i < 0) return false;
-    recordStep();
+    EditTransaction tx(*this);
     Bond& b = mol_.bonds[static_cast<std::size_t>(i)];
     if (kind == "bold" && b.order > 1) {
         // Which lines are heavy: outer, inner, both, then plain again.
@@ -113,7 +116,7 @@ bool Engine::setStereo(const std::string& kind) {
         b.boldPart.reset();
         if (kind == "wedge" || kind == "hash" || kind == "wavy") b.order = 1;
     }
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -121,11 +124,11 @@ bool Engine::flipStereoBond() {
     if (!sel_.bond) return false;
     const int i = mol_.bondIndex(sel_.bond->a, sel_.bond->b);
     if (i < 0) return false;
-    recordStep();
+    EditTransaction tx(*this);
     Bond& b = mol_.bonds[static_cast<std::size_t>(i)];
     std::swap(b.a, b.b);
     sel_.bond = BondRef{b.a, b.b};
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -144,11 +147,11 @@ bool Engine::setSelectedCharge(const Json& n) {
         for (Atom& a : mol_.atoms)
             if (sel_.atoms.count(a.id)) targets.push_back(&a);
     if (targets.empty()) return false;
-    recordStep();
+    EditTransaction tx(*this);
     for (Atom* a : targets)
         a->q = *q;
     if (badge && *q == 0) sel_.charge.reset();
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -158,10 +161,10 @@ bool Engine::bumpSelectedCharge(const Json& d) {
     const bool badge = sel_.charge && mol_.atom(*sel_.charge);
     Atom* a = badge ? mol_.atom(*sel_.charge) : sel_.atom ? mol_.atom(*sel_.atom) : nullptr;
     if (!a) return false;
-    recordStep();
+    EditTransaction tx(*this);
     a->q += *delta;
     if (badge && a->q == 0) sel_.charge.reset();
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -173,15 +176,13 @@ double clampScale(const Json& percent) {
 }
 
 // Stores a scale or spacing: absent at its default, one step when it changes.
-template <class Apply>
-bool storeMark(Engine& e, std::optional<double>& field, double value, double defaultValue,
-               Apply&& afterChange) {
+bool storeMark(Engine& e, std::optional<double>& field, double value, double defaultValue) {
     const std::optional<double> next =
         value == defaultValue ? std::optional<double>() : std::optional<double>(value);
     if (field == next) return true;
-    e.recordStep();
+    EditTransaction tx(e);
     field = next;
-    afterChange();
+    tx.commit(change::Labels);
     return true;
 }
 
@@ -196,7 +197,7 @@ Json Engine::getSelectedChargeScale() const {
 bool Engine::setSelectedChargeScale(const Json& percent) {
     Atom* a = sel_.charge ? mol_.atom(*sel_.charge) : nullptr;
     if (!a) return false;
-    return storeMark(*this, a->qScale, clampScale(percent), 1, [this] { changed(); });
+    return storeMark(*this, a->qScale, clampScale(percent), 1);
 }
 
 Json Engine::getSelectedMarkScale() const {
@@ -209,9 +210,9 @@ Json Engine::getSelectedMarkScale() const {
 
 bool Engine::setSelectedMarkScale(const Json& percent) {
     if (Atom* a = sel_.charge ? mol_.atom(*sel_.charge) : nullptr)
-        return storeMark(*this, a->qScale, clampScale(percent), 1, [this] { changed(); });
+        return storeMark(*this, a->qScale, clampScale(percent), 1);
     if (Atom* a = sel_.radical ? mol_.atom(*sel_.radical) : nullptr)
-        return storeMark(*this, a->radScale, clampScale(percent), 1, [this] { changed(); });
+        return storeMark(*this, a->radScale, clampScale(percent), 1);
     return false;
 }
 
@@ -233,14 +234,48 @@ bool Engine::setSelectedMarkSpacing(const Json& pixels) {
     // A spacing is always stored once set: the effective default depends on the theme.
     auto store = [&](std::optional<double>& field) {
         if (field == value) return true;
-        recordStep();
+        EditTransaction tx(*this);
         field = value;
-        changed();
+        tx.commit();
         return true;
     };
     if (Atom* a = sel_.charge ? mol_.atom(*sel_.charge) : nullptr) return store(a->qSpacing);
     if (Atom* a = sel_.radical ? mol_.atom(*sel_.radical) : nullptr) return store(a->radSpacing);
     return false;
+}
+
+void registerDrawingToolOperations(OperationRegistry& r) {
+    r.add("getTemplateData", {}, [](Engine& e, const Args&) { return e.getTemplateData(); });
+    r.add("getMoleculeTemplate", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return e.getMoleculeTemplate(a.integer(0)); });
+    r.add("armTemplate", {valueArg("data")},
+          [](Engine& e, const Args& a) { return e.armTemplate(a.value(0)); });
+    r.add("clearTemplate", {}, [](Engine& e, const Args&) { e.clearTemplate(); });
+    r.add("getArmedTemplate", {}, [](Engine& e, const Args&) { return e.getArmedTemplate(); });
+    r.edit("stampTemplate", {valueArg("data"), optNumberArg("px"), optNumberArg("py")},
+           [](Engine& e, const Args& a) {
+               return e.stampTemplate(a.value(0), a.optNumber(1), a.optNumber(2));
+           });
+    r.edit("setStereo", {textArg("kind", "")},
+           [](Engine& e, const Args& a) { return e.setStereo(a.text(0)); });
+    r.edit("flipStereoBond", {}, [](Engine& e, const Args&) { return e.flipStereoBond(); });
+    r.edit("setSelectedCharge", {wholeArg("charge")},
+           [](Engine& e, const Args& a) { return e.setSelectedCharge(a.value(0)); });
+    r.edit("bumpSelectedCharge", {wholeArg("delta")},
+           [](Engine& e, const Args& a) { return e.bumpSelectedCharge(a.value(0)); });
+    r.add("getSelectedChargeScale", {},
+          [](Engine& e, const Args&) { return e.getSelectedChargeScale(); });
+    // A null percentage or spacing goes back to the default.
+    r.edit("setSelectedChargeScale", {optNumberArg("percent")},
+           [](Engine& e, const Args& a) { return e.setSelectedChargeScale(a.value(0)); });
+    r.add("getSelectedMarkScale", {},
+          [](Engine& e, const Args&) { return e.getSelectedMarkScale(); });
+    r.edit("setSelectedMarkScale", {optNumberArg("percent")},
+           [](Engine& e, const Args& a) { return e.setSelectedMarkScale(a.value(0)); });
+    r.add("getSelectedMarkSpacing", {},
+          [](Engine& e, const Args&) { return e.getSelectedMarkSpacing(); });
+    r.edit("setSelectedMarkSpacing", {optNumberArg("pixels")},
+           [](Engine& e, const Args& a) { return e.setSelectedMarkSpacing(a.value(0)); });
 }
 
 } // namespace bondscape

@@ -3,7 +3,9 @@
 // abbreviation-label editor.
 #include "engine/chemistry/elements.h"
 #include "engine/clipboard_record.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/fragment_edit.h"
 #include "engine/tools/hit_test.h"
 
@@ -99,12 +101,12 @@ bool Engine::expandFragmentAt(int id) {
     if (!a) return false;
     auto g = fragGeometryOf(a->el);
     if (!g) return false;
-    recordStep();
+    EditTransaction tx(*this);
     std::vector<int> ids = expandSuperatom(mol_, id, *g, edit_.bondLen);
     sel_.clear();
     sel_.atoms.insert(ids.begin(), ids.end());
     cleanSelection();
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -114,7 +116,7 @@ bool Engine::placeFragmentAt(double px, double py) {
     if (!edit_.fragMode || edit_.fragMode->empty()) return false;
     const std::string label = *edit_.fragMode;
     auto hit = hitAtom(mol_, view(), Point{px, py});
-    recordStep();
+    EditTransaction tx(*this);
     int id = 0;
     if (hit) {
         turnIntoSuperatom(mol_, *hit, label);
@@ -128,7 +130,7 @@ bool Engine::placeFragmentAt(double px, double py) {
         setTool("select"); // emits
         return true;
     }
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -146,11 +148,11 @@ bool Engine::abbreviateSelection(const std::string& label, std::optional<int> at
     if (sel_.atoms.empty() || label.empty()) return false;
     auto def = captureDefinition(mol_, sel_.atoms, label, attachment, frags_);
     if (!def || !frags_.setUser(label, *def)) return false;
-    recordStep();
+    EditTransaction tx(*this);
     auto fresh = collapseSelection(mol_, sel_.atoms, label, attachment, molNames_, edit_);
     sel_.clear();
     if (fresh) sel_.atoms.insert(*fresh);
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -170,12 +172,13 @@ bool Engine::assignPlaceholderLabel(int id, const std::string& text) {
     const std::string label = placeholderLabel(text);
     if (!isPlaceholderAtom(id) || label.empty() || frags_.isPlaceholder(label)) return false;
     if (!elementInfo(label) && !frags_.isFragment(label)) return false;
-    recordStep();
+    EditTransaction tx(*this);
     turnIntoSuperatom(mol_, id, label);
     placeholderAssignId_.reset();
     sel_.clear();
     sel_.atom = id;
-    setTool("select"); // also clears the armed label and the palette; emits
+    tx.commit();
+    setTool("select"); // also clears the armed label and the palette
     return true;
 }
 
@@ -271,7 +274,7 @@ bool Engine::commitAtomLabel(const std::string& text) {
         changed();
         return false;
     }
-    recordStep();
+    EditTransaction tx(*this);
     a->el = label;
     a->explicitLabel.reset();
     // An element symbol makes the atom that element; anything unknown becomes a placeholder.
@@ -283,7 +286,7 @@ bool Engine::commitAtomLabel(const std::string& text) {
         def["generic"] = true;
         frags_.setUser(label, def);
     }
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -292,6 +295,54 @@ bool Engine::cancelAtomLabel() {
     editingAtomLabel_.reset();
     changed();
     return true;
+}
+
+void registerFragmentOperations(OperationRegistry& r) {
+    r.add("setFragMode", {textArg("label", "")},
+          [](Engine& e, const Args& a) { e.setFragMode(a.text(0)); });
+    r.add("clearFragMode", {}, [](Engine& e, const Args&) { e.clearFragMode(); });
+    r.add("getFragMode", {}, [](Engine& e, const Args&) { return e.getFragMode(); });
+    r.add("setFragPalette", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setFragPalette(a.boolean(0)); });
+    r.add("getFragPalette", {}, [](Engine& e, const Args&) { return e.getFragPalette(); });
+    r.add("setAbbrMode", {textArg("label", "")},
+          [](Engine& e, const Args& a) { e.setAbbrMode(a.text(0)); });
+    r.add("setAbbrPalette", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setAbbrPalette(a.boolean(0)); });
+    r.add("setFragGeometry", {valueArg("map")},
+          [](Engine& e, const Args& a) { e.setFragGeometry(a.value(0)); });
+    r.add("isFragmentAtom", {idArg("id")},
+          [](Engine& e, const Args& a) { return e.isFragmentAtom(a.integer(0)); });
+    r.add("fragmentAtomAt", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.fragmentAtomAt(a.number(0), a.number(1)); });
+    r.edit("expandFragmentAt", {idArg("id")},
+           [](Engine& e, const Args& a) { return e.expandFragmentAt(a.integer(0)); });
+    r.add("captureSelectionAsFragment", {textArg("label"), optIdArg("attachment")},
+          [](Engine& e, const Args& a) {
+              return e.captureSelectionAsFragment(a.text(0), a.optInteger(1));
+          });
+    r.edit(
+        "abbreviateSelection", {textArg("label"), optIdArg("attachment")},
+        [](Engine& e, const Args& a) { return e.abbreviateSelection(a.text(0), a.optInteger(1)); });
+    r.add("autoConnAtom", {}, [](Engine& e, const Args&) { return e.autoConnAtom(); });
+    r.add("isPlaceholderAtom", {idArg("id")},
+          [](Engine& e, const Args& a) { return e.isPlaceholderAtom(a.integer(0)); });
+    r.edit("assignPlaceholderLabel", {idArg("id"), textArg("label")}, [](Engine& e, const Args& a) {
+        return e.assignPlaceholderLabel(a.integer(0), a.text(1));
+    });
+    r.edit("beginPlaceholderAssign", {idArg("id")},
+           [](Engine& e, const Args& a) { return e.beginPlaceholderAssign(a.integer(0)); });
+    r.add("cancelPlaceholderAssign", {},
+          [](Engine& e, const Args&) { return e.cancelPlaceholderAssign(); });
+    r.edit("placeFragmentAt", {numberArg("px"), numberArg("py")},
+           [](Engine& e, const Args& a) { return e.placeFragmentAt(a.number(0), a.number(1)); });
+    r.edit("beginAtomLabelEdit", {idArg("id")},
+           [](Engine& e, const Args& a) { return e.beginAtomLabelEdit(a.integer(0)); });
+    r.add("getEditingAtomLabelInfo", {},
+          [](Engine& e, const Args&) { return e.getEditingAtomLabelInfo(); });
+    r.edit("commitAtomLabel", {textArg("text")},
+           [](Engine& e, const Args& a) { return e.commitAtomLabel(a.text(0)); });
+    r.add("cancelAtomLabel", {}, [](Engine& e, const Args&) { return e.cancelAtomLabel(); });
 }
 
 } // namespace bondscape

@@ -1,6 +1,8 @@
 // Engine operations of structure geometry: chains, ring commits, aromatic circle notation,
 // resonance forms and the pi side of double bonds.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/aromaticity.h"
 #include "engine/geometry/resonance.h"
 
@@ -11,12 +13,12 @@
 namespace bondscape {
 
 PlacementContext Engine::placementContext() const {
-    rings_.sync(mol_, revision_);
+    rings_.sync(mol_, revision());
     return PlacementContext{mol_, rings_.graph(), edit_, view()};
 }
 
 RingContext Engine::ringContext() const {
-    rings_.sync(mol_, revision_);
+    rings_.sync(mol_, revision());
     return RingContext{mol_,
                        rings_.graph(),
                        rings_.smallRings(),
@@ -42,13 +44,13 @@ std::optional<int> Engine::drawChain(double px, double py, std::optional<double>
         if (angleAnchorId && ctx.graph.indexOf(*angleAnchorId) < 0) angleAnchorId.reset();
         pts = chainGhostPts(ctx, px, py, n, theta, angleAnchorId);
     }
-    recordStep();
+    EditTransaction tx(*this);
     std::vector<int> ids = layChain(mol_, edit_, pts, startAtomId);
     sel_.atoms.clear();
     sel_.atom = ids.back();
     chainPress_.reset();
     chainGhost_.clear();
-    changed();
+    tx.commit();
     return ids.front();
 }
 
@@ -60,25 +62,25 @@ bool Engine::cancelChainAnchor() {
     if (!chainPress_) return false;
     chainPress_.reset();
     chainGhost_.clear();
-    gesture_.reset(); // the press in progress was the chain's
+    cancelGesture(); // the press in progress was the chain's
     render();
     return true;
 }
 
 std::vector<int> Engine::placeRing(const RingPlan& plan) {
     if (plan.verts.empty()) return {};
-    recordStep();
+    EditTransaction tx(*this);
     std::vector<int> ids = materializeRing(mol_, edit_, ringTuningFrom(ringDbg_), plan);
     ringAuto_.lockedAtom.reset();
     if (ids.empty()) {
-        dropLastStep();
+        tx.rollback();
         return ids;
     }
     sel_.atom = ids.front();
     Json data = Json::object();
     data["ids"] = ids;
     bugEvent("ring_place", data);
-    changed();
+    tx.commit();
     return ids;
 }
 
@@ -128,7 +130,7 @@ std::vector<TouchedRing> touchedAromaticRings(RingCache& cache, const Mol& mol,
 } // namespace
 
 std::pair<int, int> Engine::selectedAromaticCounts() const {
-    rings_.sync(mol_, revision_);
+    rings_.sync(mol_, revision());
     auto rings = touchedAromaticRings(rings_, mol_, touchedAtoms(sel_));
     int circled = 0;
     for (const auto& r : rings)
@@ -138,7 +140,7 @@ std::pair<int, int> Engine::selectedAromaticCounts() const {
 
 void Engine::setAromCircle(bool on) {
     edit_.aromCircle = on;
-    rings_.sync(mol_, revision_);
+    rings_.sync(mol_, revision());
     std::vector<std::string> list = mol_.aromCircleRings;
     for (const auto& r : touchedAromaticRings(rings_, mol_, touchedAtoms(sel_))) {
         auto it = std::find(list.begin(), list.end(), r.key);
@@ -146,17 +148,19 @@ void Engine::setAromCircle(bool on) {
         if (!on && it != list.end()) list.erase(it);
     }
     if (list != mol_.aromCircleRings) {
-        recordStep();
+        EditTransaction tx(*this);
         mol_.aromCircleRings = std::move(list);
         mol_.listsPresent |= ListAromCircleRings;
+        tx.commit(change::Labels);
+    } else {
+        viewChanged();
     }
-    changed();
 }
 
 bool Engine::displayResonanceForm() {
     auto form = buildResonanceForm(mol_, resonanceChoice(mol_, sel_));
     if (!form) return false;
-    recordStep();
+    EditTransaction tx(*this);
     sel_.clear();
     for (auto& a : form->atoms) {
         sel_.atoms.insert(a.id);
@@ -166,22 +170,49 @@ bool Engine::displayResonanceForm() {
         mol_.bonds.push_back(std::move(b));
     mol_.arrows.push_back(std::move(form->arrow));
     mol_.listsPresent |= ListArrows;
-    setTool("select"); // redraws and emits
+    tx.commit();
+    setTool("select");
     return true;
 }
 
 bool Engine::flipSelectedPiSide() {
     if (!sel_.bond) return false;
-    rings_.sync(mol_, revision_);
+    rings_.sync(mol_, revision());
     const MolGraph& g = rings_.graph();
     const int bond = g.bondBetween(g.indexOf(sel_.bond->a), g.indexOf(sel_.bond->b));
     if (bond < 0 || mol_.bonds[static_cast<std::size_t>(bond)].order != 2) return false;
     int side = ringInnerSign(g, bond);
     if (side == 0) side = 1;
-    recordStep();
+    EditTransaction tx(*this);
     mol_.bonds[static_cast<std::size_t>(bond)].piSide = -side;
-    changed();
+    tx.commit();
     return true;
+}
+
+void registerGeometryOperations(OperationRegistry& r) {
+    r.add("setAromCircle", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setAromCircle(a.boolean(0)); });
+    r.add("getAromCircle", {}, [](Engine& e, const Args&) { return e.getAromCircle(); });
+    r.edit("displayResonanceForm", {},
+           [](Engine& e, const Args&) { return e.displayResonanceForm(); });
+    r.edit("flipSelectedPiSide", {}, [](Engine& e, const Args&) { return e.flipSelectedPiSide(); });
+    r.add("getSnapAngle", {idArg("atomId"), numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) {
+              return e.getSnapAngle(a.integer(0), a.number(1), a.number(2));
+          });
+    r.edit("drawChainAt", {numberArg("px"), numberArg("py"), optNumberArg("n")},
+           [](Engine& e, const Args& a) {
+               return e.drawChainAt(a.number(0), a.number(1), a.optNumber(2));
+           });
+    r.edit("drawChain",
+           {numberArg("px"), numberArg("py"), optNumberArg("n"), numberArg("theta", 0),
+            optIdArg("startAtomId"), optIdArg("angleAnchorId")},
+           [](Engine& e, const Args& a) {
+               return e.drawChain(a.number(0), a.number(1), a.optNumber(2), a.number(3),
+                                  a.optInteger(4), a.optInteger(5));
+           });
+    r.add("cancelChainAnchor", {}, [](Engine& e, const Args&) { return e.cancelChainAnchor(); });
+    r.add("hasChainAnchor", {}, [](Engine& e, const Args&) { return e.hasChainAnchor(); });
 }
 
 } // namespace bondscape

@@ -1,5 +1,6 @@
 // Pointer, wheel and key events on the drawing surface: the common frame of every tool.
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/tools/drawing_tools.h"
 #include "engine/tools/hit_test.h"
@@ -53,14 +54,16 @@ bool Engine::primarySelectionPasteBlocked() const {
     return ps.primarySelectionFlag || now() < ps.pasteBlockedUntil;
 }
 
-void Engine::startGesture(std::unique_ptr<Gesture> g) {
+void Engine::startGesture(std::unique_ptr<Gesture> g, PointerButton button) {
     cancelGesture();
     gesture_ = std::move(g);
+    gestureButton_ = button;
     updateCursor();
 }
 
 void Engine::cancelGesture() {
     if (!gesture_) return;
+    ToolCallScope scope(*this);
     auto g = std::move(gesture_);
     g->cancel(*this);
 }
@@ -79,11 +82,12 @@ void Engine::resetPointerTransient() {
 
 void Engine::pointerDown(const PointerEvent& ev) {
     if (ev.button == PointerButton::Secondary) return;
+    ToolCallScope scope(*this);
     PointerState& ps = pointerState();
     if (ev.button == PointerButton::Middle) {
         ps.primarySelectionFlag = true;
         if (gesture_) return; // never cancels a drag in progress
-        startGesture(std::make_unique<PanGesture>(ev, cam_));
+        startGesture(std::make_unique<PanGesture>(ev, cam_), PointerButton::Middle);
         return;
     }
     if (edit_.tool == "pan" || spaceHeld_) {
@@ -93,7 +97,7 @@ void Engine::pointerDown(const PointerEvent& ev) {
     cancelGesture();
     const Point s{ev.x, ev.y};
     raise("molvane-click", pointJson(view().toModel(ev.x, ev.y)));
-    const std::uint64_t rev = revision_;
+    const std::uint64_t emitted = emitted_;
 
     if (placeholderAssignId_) {
         // The clicked atom is the source; a miss keeps the assignment waiting.
@@ -113,16 +117,18 @@ void Engine::pointerDown(const PointerEvent& ev) {
         }
     } else if (edit_.tool == "select") {
         gesture_ = pressSelectTool(*this, ev);
+        gestureButton_ = ev.button;
     } else if (isDrawingTool(edit_.tool)) {
         if (auto g = pressDrawingTool(*this, ev)) startGesture(std::move(g));
     }
     dropStaleRotateMemory(*this);
     updateCursor();
     // One state record per event: a press that changed the sheet has emitted already.
-    if (revision_ == rev) viewChanged();
+    if (emitted_ == emitted) viewChanged();
 }
 
 void Engine::pointerMove(const PointerEvent& ev) {
+    ToolCallScope scope(*this);
     if (gesture_) {
         gesture_->move(*this, ev);
         return;
@@ -195,9 +201,15 @@ void Engine::pointerUp(const PointerEvent& ev) {
         ps.primarySelectionFlag = false;
         ps.pasteBlockedUntil = now() + kPasteBlockMs;
     }
-    if (!gesture_) return;
+    // Only the button that holds the gesture ends it: a middle click during a left drag pans
+    // nothing and ends nothing.
+    if (!gesture_ || ev.button != gestureButton_) return;
+    ToolCallScope scope(*this);
+    const std::uint64_t emitted = emitted_;
     auto g = std::move(gesture_);
     g->release(*this, ev);
+    // One state record per event, so that a click's selection is described once it ends.
+    if (emitted_ == emitted) viewChanged();
     dropStaleRotateMemory(*this);
     updateCursor();
 }
@@ -223,6 +235,7 @@ void Engine::pointerLeave() {
 void Engine::doublePress(const PointerEvent& ev) {
     if (edit_.tool != "select" || ev.button != PointerButton::Primary) return;
     cancelGesture();
+    ToolCallScope scope(*this);
     if (auto atom = atomAtScreen(ev.x, ev.y)) {
         if (isFragmentAtom(*atom) && !isPlaceholderAtom(*atom)) beginAtomLabelEdit(*atom);
         return;
@@ -290,6 +303,15 @@ void Engine::updateCursor() {
              t == "mol3d" || t == "arrow" || t == "rxn")
         c = "crosshair";
     host_.setCursor(c);
+}
+
+void registerInputOperations(OperationRegistry& r) {
+    r.add("atomAtScreen", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.atomAtScreen(a.number(0), a.number(1)); });
+    r.add("bondAtScreen", {numberArg("px"), numberArg("py"), numberArg("radius", 13)},
+          [](Engine& e, const Args& a) {
+              return e.bondAtScreen(a.number(0), a.number(1), a.number(2));
+          });
 }
 
 } // namespace bondscape

@@ -2,6 +2,7 @@
 // and the mark positions and hit tests the tools and arrows share with the drawing.
 #include "engine/document_json.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/picture_export.h"
@@ -34,7 +35,7 @@ RenderOptions Engine::renderOptions() const {
 }
 
 FrameInput Engine::frameInput(double width, double height) const {
-    scene_.sync(mol_, revision_, frags_);
+    scene_.sync(mol_, revision(), frags_);
     MarkSelection marks;
     marks.bond = sel_.bond;
     marks.charge = sel_.charge;
@@ -129,7 +130,7 @@ std::optional<double> Engine::chargeOrbitSpacing(int atomId) const {
 std::optional<double> Engine::radicalOrbitSpacing(int atomId) const {
     const int pos = mol_.atomIndex(atomId);
     if (pos < 0) return std::nullopt;
-    scene_.sync(mol_, revision_, frags_);
+    scene_.sync(mol_, revision(), frags_);
     const FrameStyle style = FrameStyle::resolve(theme_, renderOptions(), cam_.zoom);
     return radicalSpacing(mol_.atoms[static_cast<std::size_t>(pos)],
                           scene_.atoms()[static_cast<std::size_t>(pos)].degree, style);
@@ -165,6 +166,42 @@ std::string Engine::renderTemplateSVG(const Json& data) const {
     auto scene = molFromJson(record);
     if (!scene) return emptySvg(100, 70);
     return renderSvg(SvgExportInput{*scene, theme_, frags_, renderOptions(), false});
+}
+
+namespace {
+Json pointOrNull(const std::optional<Point>& p) {
+    if (!p) return nullptr;
+    Json o = Json::object();
+    o["x"] = p->x;
+    o["y"] = p->y;
+    return o;
+}
+} // namespace
+
+void registerRenderOperations(OperationRegistry& r) {
+    r.add("exportSVG", {boolArg("selectionOnly", false), boolArg("transparent", false)},
+          [](Engine& e, const Args& a) { return e.exportSVG(a.boolean(0), a.boolean(1)); });
+    r.add("exportPNG",
+          {numberArg("scale", 2), boolArg("selectionOnly", false), boolArg("transparent", false)},
+          [](Engine& e, const Args& a) {
+              return e.exportPNG(a.number(0), a.boolean(1), a.boolean(2));
+          });
+    r.add("exportSelectionPNG", {numberArg("scale", 2)},
+          [](Engine& e, const Args& a) { return e.exportSelectionPNG(a.number(0)); });
+    r.add("renderTemplateSVG", {valueArg("data")},
+          [](Engine& e, const Args& a) { return e.renderTemplateSVG(a.value(0)); });
+    // Where marks sit, in model units, for arrows and scripts that aim at them.
+    r.add("chargePosModel", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return pointOrNull(e.chargePosModel(a.integer(0))); });
+    r.add("lpPosModel", {idArg("atomId"), wholeArg("cluster")}, [](Engine& e, const Args& a) {
+        return pointOrNull(e.lpPosModel(a.integer(0), a.integer(1)));
+    });
+    r.add("bondTrimModel", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return e.bondTrimModel(a.integer(0)); });
+    r.add("chargeOrbitSpacing", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return e.chargeOrbitSpacing(a.integer(0)); });
+    r.add("radicalOrbitSpacing", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return e.radicalOrbitSpacing(a.integer(0)); });
 }
 
 } // namespace bondscape

@@ -1,7 +1,9 @@
 // Selection operations and deleting what is selected.
 #include "engine/arrow_anchors.h"
 #include "engine/clipboard_record.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/aromaticity.h"
 #include "engine/selection_upkeep.h"
 #include "engine/tools/pointer_state.h"
@@ -13,13 +15,18 @@ namespace bondscape {
 bool Engine::selectAll() {
     if (mol_.empty()) return false;
     sel_.clear();
-    for (const auto& a : mol_.atoms) sel_.atoms.insert(a.id);
-    for (const auto& t : mol_.texts) sel_.texts.insert(t.id);
-    for (std::size_t i = 0; i < mol_.arrows.size(); ++i) sel_.arrows.insert(static_cast<int>(i));
+    for (const auto& a : mol_.atoms)
+        sel_.atoms.insert(a.id);
+    for (const auto& t : mol_.texts)
+        sel_.texts.insert(t.id);
+    for (std::size_t i = 0; i < mol_.arrows.size(); ++i)
+        sel_.arrows.insert(static_cast<int>(i));
     if (!mol_.arrows.empty()) sel_.arrow = 0;
     if (mol_.atoms.empty() && mol_.texts.empty() && mol_.arrows.empty()) {
-        if (!mol_.images.empty()) sel_.image = mol_.images.front().id;
-        else if (!mol_.brackets.empty()) sel_.bracket = mol_.brackets.front().id;
+        if (!mol_.images.empty())
+            sel_.image = mol_.images.front().id;
+        else if (!mol_.brackets.empty())
+            sel_.bracket = mol_.brackets.front().id;
     }
     changed();
     return true;
@@ -53,7 +60,8 @@ bool Engine::selectMolecule(int atomId) {
 // cannot revive an old selection.
 void Engine::cleanSelection() {
     std::unordered_set<int> atoms;
-    for (const auto& a : mol_.atoms) atoms.insert(a.id);
+    for (const auto& a : mol_.atoms)
+        atoms.insert(a.id);
     auto hasAtom = [&](int id) { return atoms.count(id) > 0; };
     if (sel_.atom && !hasAtom(*sel_.atom)) sel_.atom.reset();
     if (sel_.bond && !mol_.bondBetween(sel_.bond->a, sel_.bond->b)) sel_.bond.reset();
@@ -70,12 +78,14 @@ void Engine::cleanSelection() {
     std::erase_if(sel_.texts, [&](int id) { return !hasText(id); });
     if (sel_.image) {
         bool found = false;
-        for (const auto& im : mol_.images) found = found || im.id == *sel_.image;
+        for (const auto& im : mol_.images)
+            found = found || im.id == *sel_.image;
         if (!found) sel_.image.reset();
     }
     if (sel_.bracket) {
         bool found = false;
-        for (const auto& br : mol_.brackets) found = found || br.id == *sel_.bracket;
+        for (const auto& br : mol_.brackets)
+            found = found || br.id == *sel_.bracket;
         if (!found) sel_.bracket.reset();
     }
     const Atom* a = nullptr;
@@ -87,12 +97,15 @@ void Engine::cleanSelection() {
 }
 
 bool Engine::deleteSelected() {
+    if (!hasSelection()) return false;
+    // Begun before anything below holds a pointer into the sheet.
+    EditTransaction tx(*this);
     if (sel_.lonePair) {
         Atom* a = mol_.atom(sel_.lonePair->atom);
         if (!a || a->lonePairs() == 0) return false;
-        recordStep();
         int left = a->lonePairs() - 1;
-        if (left > 0) a->lp = left;
+        if (left > 0)
+            a->lp = left;
         else {
             a->lp.reset();
             a->lpAngle.reset();
@@ -101,7 +114,6 @@ bool Engine::deleteSelected() {
     } else if (sel_.radical) {
         Atom* a = mol_.atom(*sel_.radical);
         if (!a) return false;
-        recordStep();
         a->rad.reset();
         a->radAngle.reset();
         a->radScale.reset();
@@ -110,7 +122,6 @@ bool Engine::deleteSelected() {
     } else if (sel_.charge) {
         Atom* a = mol_.atom(*sel_.charge);
         if (!a) return false;
-        recordStep();
         a->q = 0;
         a->qAngle.reset();
         a->qScale.reset();
@@ -120,7 +131,6 @@ bool Engine::deleteSelected() {
         if (!sel_.bracket && sel_.texts.empty() && !sel_.text && !sel_.image &&
             sel_.arrows.empty() && !sel_.arrow && sel_.atoms.empty() && !sel_.bond && !sel_.atom)
             return false;
-        recordStep();
         if (sel_.bracket)
             std::erase_if(mol_.brackets, [&](const Bracket& b) { return b.id == *sel_.bracket; });
         if (!sel_.texts.empty())
@@ -146,7 +156,8 @@ bool Engine::deleteSelected() {
                 const Atom* at = mol_.atom(end);
                 if (!at || at->el != "C" || at->q != 0 || at->lonePairs() > 0) continue;
                 bool bonded = false;
-                for (const auto& bd : mol_.bonds) bonded = bonded || bd.touches(end);
+                for (const auto& bd : mol_.bonds)
+                    bonded = bonded || bd.touches(end);
                 if (!bonded) doomed.insert(end);
             }
         } else if (sel_.atom) {
@@ -165,8 +176,30 @@ bool Engine::deleteSelected() {
     dropStaleAromCircleRings(mol_);
     cleanSelection();
     clearTransient();
-    changed();
+    tx.commit();
     return true;
+}
+
+void registerSelectionOperations(OperationRegistry& r) {
+    r.add("selectAll", {}, [](Engine& e, const Args&) { return e.selectAll(); });
+    r.add("clearSelection", {}, [](Engine& e, const Args&) { e.clearSelection(); });
+    r.add("hasSelection", {}, [](Engine& e, const Args&) { return e.hasSelection(); });
+    r.add("selectAtomById", {idArg("id")},
+          [](Engine& e, const Args& a) { return e.selectAtomById(a.integer(0)); });
+    r.add("selectMolecule", {idArg("atomId")},
+          [](Engine& e, const Args& a) { return e.selectMolecule(a.integer(0)); });
+    r.edit("deleteSelected", {}, [](Engine& e, const Args&) { return e.deleteSelected(); });
+    r.add("invertSelection", {}, [](Engine& e, const Args&) { return e.invertSelection(); });
+    r.add("selectBond", {wholeArg("position")},
+          [](Engine& e, const Args& a) { return e.selectBond(a.integer(0)); });
+    r.add("selectMoleculeAt", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.selectMoleculeAt(a.number(0), a.number(1)); });
+    r.add("selectTextAt", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.selectTextAt(a.number(0), a.number(1)); });
+    r.add("selectForContext", {numberArg("px"), numberArg("py")},
+          [](Engine& e, const Args& a) { return e.selectForContext(a.number(0), a.number(1)); });
+    r.add("selectionScreenPos", {}, [](Engine& e, const Args&) { return e.selectionScreenPos(); });
+    r.add("deselect", {}, [](Engine& e, const Args&) { return e.deselect(); });
 }
 
 } // namespace bondscape

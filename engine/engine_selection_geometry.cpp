@@ -1,6 +1,8 @@
 // Engine operations of selection geometry: bond length of the selection, rotating, mirroring,
 // aligning and distributing.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/arrange.h"
 #include "engine/render/text_box.h"
 
@@ -19,9 +21,9 @@ TextExtent Engine::textExtent() const {
 bool Engine::changeSheet(const std::function<bool(Mol&)>& change) {
     Mol next = mol_;
     if (!change(next)) return false;
-    recordStep();
+    EditTransaction tx(*this);
     mol_ = std::move(next);
-    changed();
+    tx.commit();
     return true;
 }
 
@@ -54,6 +56,21 @@ bool Engine::rotateAll(double degrees) {
 
 bool Engine::flip(const std::string& axis) {
     return changeSheet([&](Mol& m) { return flipSelectionAtoms(m, sel_, axis); });
+}
+
+void registerSelectionGeometryOperations(OperationRegistry& r) {
+    r.edit("setSelectionBondLength", {numberArg("length")},
+           [](Engine& e, const Args& a) { return e.setSelectionBondLength(a.number(0)); });
+    r.add("getSelectionBondLength", {},
+          [](Engine& e, const Args&) { return e.getSelectionBondLength(); });
+    r.edit("alignSelection", {textArg("edge"), textArg("ref", "")},
+           [](Engine& e, const Args& a) { return e.alignSelection(a.text(0), a.text(1)); });
+    r.edit("distributeSelection", {textArg("axis")},
+           [](Engine& e, const Args& a) { return e.distributeSelection(a.text(0)); });
+    r.add("getSelItemCount", {}, [](Engine& e, const Args&) { return e.getSelItemCount(); });
+    r.edit("rotateAll", {numberArg("degrees")},
+           [](Engine& e, const Args& a) { return e.rotateAll(a.number(0)); });
+    r.edit("flip", {textArg("axis")}, [](Engine& e, const Args& a) { return e.flip(a.text(0)); });
 }
 
 } // namespace bondscape

@@ -1,6 +1,8 @@
 // Tool switching and the editing and display settings.
 #include "engine/clipboard_record.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/tools/pointer_state.h"
 
 #include <cmath>
@@ -63,8 +65,10 @@ void Engine::setElement(const std::string& symbol) {
 
 void Engine::setLassoMode(const std::string& mode) {
     edit_.lassoMode = mode == "box" || mode == "select" ? mode : std::string("free");
-    if (edit_.tool != "select" && edit_.tool != "mol3d") setTool("select");
-    else viewChanged();
+    if (edit_.tool != "select" && edit_.tool != "mol3d")
+        setTool("select");
+    else
+        viewChanged();
 }
 
 void Engine::setPickMode(bool on) {
@@ -81,13 +85,15 @@ bool Engine::setBondOrder(int n) {
     if (sel_.bond) {
         int i = mol_.bondIndex(sel_.bond->a, sel_.bond->b);
         if (i >= 0) {
-            recordStep();
+            EditTransaction tx(*this);
             Bond& b = mol_.bonds[static_cast<std::size_t>(i)];
             b.order = n;
             if (b.stereo != "bold") b.stereo.reset();
+            tx.commit(change::Topology);
+            return true;
         }
     }
-    changed();
+    viewChanged();
     return true;
 }
 
@@ -117,7 +123,7 @@ void Engine::setDraw3DStep(const Json& n) {
 void Engine::setBondLength(double n) {
     if (!std::isfinite(n) || n <= 0) return;
     edit_.bondLen = n;
-    viewChanged();
+    changed(change::Labels); // brackets that hug their atoms, and so the polymer summary, follow it
 }
 
 void Engine::setRingBondLength(double n) {
@@ -151,7 +157,7 @@ void Engine::setWeld(bool on) {
 void Engine::setChainMode(bool on) {
     edit_.chainMode = on;
     if (!on) {
-        gesture_.reset();
+        cancelGesture();
         chainPress_.reset();
         chainGhost_.clear();
     }
@@ -174,16 +180,18 @@ void Engine::setAromatic(bool on) {
 }
 
 void Engine::setChargeMode(const std::string& mode) {
-    static const std::set<std::string> modes = {"plus",  "minus",   "cplus", "cminus",
-                                                "lone",  "radical", "dplus", "dminus"};
+    static const std::set<std::string> modes = {"plus", "minus",   "cplus", "cminus",
+                                                "lone", "radical", "dplus", "dminus"};
     if (modes.count(mode)) edit_.chargeMode = mode;
     setTool("charge");
 }
 
 void Engine::setEraseMode(const std::string& mode) {
     edit_.eraseMode = mode == "brush" || mode == "lasso" ? mode : std::string("point");
-    if (edit_.tool == "eraser") viewChanged();
-    else setTool("eraser");
+    if (edit_.tool == "eraser")
+        viewChanged();
+    else
+        setTool("eraser");
 }
 
 void Engine::setEraseWhole(bool on) {
@@ -203,8 +211,10 @@ void Engine::setArrowType(const std::string& type) {
 }
 
 void Engine::setArrowColor(const std::string& color) {
-    if (color.empty()) edit_.arrowColor.reset();
-    else edit_.arrowColor = color;
+    if (color.empty())
+        edit_.arrowColor.reset();
+    else
+        edit_.arrowColor = color;
     viewChanged();
 }
 
@@ -258,6 +268,104 @@ void Engine::setNavigationPrefs(const Json& prefs) {
     display_.zoomSpeed = nav_.zoomSpeed;
     display_.zoomAroundPointer = nav_.zoomAroundPointer;
     display_.invertZoom = nav_.invertZoom;
+}
+
+void registerSettingsOperations(OperationRegistry& r) {
+    r.add("setTool", {textArg("name")}, [](Engine& e, const Args& a) { e.setTool(a.text(0)); });
+    r.add("getTool", {}, [](Engine& e, const Args&) { return e.getTool(); });
+    r.add("setElement", {textArg("symbol")},
+          [](Engine& e, const Args& a) { e.setElement(a.text(0)); });
+    r.add("getElement", {}, [](Engine& e, const Args&) { return e.getElement(); });
+    r.add("setLassoMode", {textArg("mode")},
+          [](Engine& e, const Args& a) { e.setLassoMode(a.text(0)); });
+    r.add("getLassoMode", {}, [](Engine& e, const Args&) { return e.getLassoMode(); });
+    r.add("setPickMode", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setPickMode(a.boolean(0)); });
+    r.add("getPickMode", {}, [](Engine& e, const Args&) { return e.getPickMode(); });
+    r.edit("setBondOrder", {wholeArg("order")},
+           [](Engine& e, const Args& a) { return e.setBondOrder(a.integer(0)); });
+    // No kind (or null) disarms the stereo style.
+    r.add("setDrawStereo", {textArg("kind", "")},
+          [](Engine& e, const Args& a) { e.setDrawStereo(a.text(0)); });
+    r.add("getDrawStereo", {}, [](Engine& e, const Args&) { return e.getDrawStereo(); });
+    r.add("setDraw3DStep", {numberArg("step")},
+          [](Engine& e, const Args& a) { e.setDraw3DStep(a.value(0)); });
+    r.add("getDraw3DStep", {}, [](Engine& e, const Args&) { return e.getDraw3DStep(); });
+    r.add("setBondLength", {numberArg("length")},
+          [](Engine& e, const Args& a) { e.setBondLength(a.number(0)); });
+    r.add("getBondLength", {}, [](Engine& e, const Args&) { return e.getBondLength(); });
+    r.add("setRingBondLength", {numberArg("length")},
+          [](Engine& e, const Args& a) { e.setRingBondLength(a.number(0)); });
+    r.add("getRingBondLength", {}, [](Engine& e, const Args&) { return e.getRingBondLength(); });
+    r.add("setSnap", {boolArg("on")}, [](Engine& e, const Args& a) { e.setSnap(a.boolean(0)); });
+    r.add("getSnap", {}, [](Engine& e, const Args&) { return e.getSnap(); });
+    // "120" or "90"; the numbers are taken for their text.
+    r.add("setSnapGeometry", {valueArg("mode")}, [](Engine& e, const Args& a) {
+        const Json& v = a.value(0);
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            e.setSnapGeometry(d == 90 ? "90" : "120");
+        } else {
+            e.setSnapGeometry(v.is_string() ? v.get<std::string>() : std::string());
+        }
+    });
+    r.add("getSnapGeometry", {}, [](Engine& e, const Args&) { return e.getSnapGeometry(); });
+    r.add("setSnapAngle", {numberArg("degrees")},
+          [](Engine& e, const Args& a) { e.setSnapAngle(a.number(0)); });
+    r.add("setWeld", {boolArg("on")}, [](Engine& e, const Args& a) { e.setWeld(a.boolean(0)); });
+    r.add("getWeld", {}, [](Engine& e, const Args&) { return e.getWeld(); });
+    r.add("setChainMode", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setChainMode(a.boolean(0)); });
+    r.add("getChainMode", {}, [](Engine& e, const Args&) { return e.getChainMode(); });
+    r.add("setChainLen", {numberArg("n")},
+          [](Engine& e, const Args& a) { e.setChainLen(a.number(0)); });
+    r.add("getChainLen", {}, [](Engine& e, const Args&) { return e.getChainLen(); });
+    r.add("setRingSize", {wholeArg("n")},
+          [](Engine& e, const Args& a) { e.setRingSize(a.integer(0)); });
+    r.add("setAromatic", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setAromatic(a.boolean(0)); });
+    r.add("setChargeMode", {textArg("mode")},
+          [](Engine& e, const Args& a) { e.setChargeMode(a.text(0)); });
+    r.add("getChargeMode", {}, [](Engine& e, const Args&) { return e.getChargeMode(); });
+    r.add("setEraseMode", {textArg("mode")},
+          [](Engine& e, const Args& a) { e.setEraseMode(a.text(0)); });
+    r.add("getEraseMode", {}, [](Engine& e, const Args&) { return e.getEraseMode(); });
+    r.add("setEraseWhole", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setEraseWhole(a.boolean(0)); });
+    r.add("getEraseWhole", {}, [](Engine& e, const Args&) { return e.getEraseWhole(); });
+    r.add("setEraseBrushR", {numberArg("radius")},
+          [](Engine& e, const Args& a) { e.setEraseBrushR(a.value(0)); });
+    r.add("getEraseBrushR", {}, [](Engine& e, const Args&) { return e.getEraseBrushR(); });
+    r.add("setArrowType", {textArg("type")},
+          [](Engine& e, const Args& a) { e.setArrowType(a.text(0)); });
+    r.add("getArrowType", {}, [](Engine& e, const Args&) { return e.getArrowType(); });
+    // No colour (or null) goes back to the arrow style's own.
+    r.add("setArrowColor", {textArg("color", "")},
+          [](Engine& e, const Args& a) { e.setArrowColor(a.text(0)); });
+    r.add("getArrowColor", {}, [](Engine& e, const Args&) { return e.getArrowColor(); });
+    r.add("setDefaultCurveKind", {textArg("kind")},
+          [](Engine& e, const Args& a) { e.setDefaultCurveKind(a.text(0)); });
+    r.add("getDefaultCurveKind", {},
+          [](Engine& e, const Args&) { return e.getDefaultCurveKind(); });
+    r.add("setBracketLabel", {textArg("label", "")},
+          [](Engine& e, const Args& a) { e.setBracketLabel(a.text(0)); });
+    r.add("setFillColor", {textArg("color", "")},
+          [](Engine& e, const Args& a) { e.setFillColor(a.text(0)); });
+    r.add("getFillColor", {}, [](Engine& e, const Args&) { return e.getFillColor(); });
+    r.add("setCPKMode", {textArg("mode", "")},
+          [](Engine& e, const Args& a) { e.setCPKMode(a.text(0)); });
+    r.add("cpkMode", {}, [](Engine& e, const Args&) { return e.cpkMode(); });
+    r.add("setImplicitHydrogens", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setImplicitHydrogens(a.boolean(0)); });
+    r.add("setElementClearance", {textArg("mode", "")},
+          [](Engine& e, const Args& a) { e.setElementClearance(a.text(0)); });
+    r.add("getElementClearance", {},
+          [](Engine& e, const Args&) { return e.getElementClearance(); });
+    r.add("setValenceWarnings", {boolArg("on")},
+          [](Engine& e, const Args& a) { e.setValenceWarnings(a.boolean(0)); });
+    r.add("getValenceWarnings", {}, [](Engine& e, const Args&) { return e.getValenceWarnings(); });
+    r.add("setNavigationPrefs", {valueArg("prefs")},
+          [](Engine& e, const Args& a) { e.setNavigationPrefs(a.value(0)); });
 }
 
 } // namespace bondscape

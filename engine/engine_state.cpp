@@ -1,6 +1,7 @@
 // The engine state record, the pull record and the diagnostics record.
 #include "engine/chemistry/elements.h"
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 
 #include <unordered_map>
 
@@ -165,7 +166,9 @@ Json Engine::buildState() const {
     s["gridOn"] = display_.gridOn;
     s["zoom"] = cam_.zoom;
     s["isEmpty"] = mol_.empty();
-    s["chem"] = getChemistry();
+    // A drag in progress changes the sheet on every event; its commit brings the summary up to
+    // date.
+    s["chem"] = editDepth_ > 0 && !chemCache_.is_null() ? chemCache_ : getChemistry();
     s["sel"] = styleSummary(mol_, sel_);
     s["defBondStyle"] = e.defBondStyle;
     s["defAtomStyle"] = e.defAtomStyle;
@@ -292,6 +295,12 @@ Json Engine::getBugDiagnostics() const {
     dbg["animDbg"] = animDbg_;
     d["debug"] = dbg;
     return d;
+}
+
+void registerStateOperations(OperationRegistry& r) {
+    r.add("getState", {}, [](Engine& e, const Args&) { return e.getState(); });
+    r.add("getSelection", {}, [](Engine& e, const Args&) { return e.getSelection(); });
+    r.add("getBugDiagnostics", {}, [](Engine& e, const Args&) { return e.getBugDiagnostics(); });
 }
 
 } // namespace bondscape

@@ -1,5 +1,6 @@
 // Camera operations: zoom, pan, fit and the grid switch.
 #include "engine/engine.h"
+#include "engine/engine_operations.h"
 #include "engine/geometry/content_bounds.h"
 
 namespace bondscape {
@@ -73,6 +74,21 @@ Json Engine::getCamera() const {
     o["zoom"] = cam_.zoom;
     o["unit"] = limits::kUnit;
     return o;
+}
+
+void registerViewOperations(OperationRegistry& r) {
+    r.add("zoomIn", {}, [](Engine& e, const Args&) { e.zoomIn(); });
+    r.add("zoomOut", {}, [](Engine& e, const Args&) { e.zoomOut(); });
+    r.add("setZoom", {numberArg("zoom")}, [](Engine& e, const Args& a) { e.setZoom(a.number(0)); });
+    r.add("getZoom", {}, [](Engine& e, const Args&) { return e.getZoom(); });
+    r.add("resetView", {}, [](Engine& e, const Args&) { e.resetView(); });
+    r.add("panBy", {numberArg("dx", 0), numberArg("dy", 0)},
+          [](Engine& e, const Args& a) { e.panBy(a.number(0), a.number(1)); });
+    r.add("fitDrawing", {}, [](Engine& e, const Args&) { return e.fitDrawing(); });
+    r.add("fitSelection", {}, [](Engine& e, const Args&) { return e.fitSelection(); });
+    r.add("toggleGrid", {}, [](Engine& e, const Args&) { e.toggleGrid(); });
+    r.add("setGrid", {boolArg("on")}, [](Engine& e, const Args& a) { e.setGrid(a.boolean(0)); });
+    r.add("getCamera", {}, [](Engine& e, const Args&) { return e.getCamera(); });
 }
 
 } // namespace bondscape

@@ -18,10 +18,6 @@ void History::record(std::string snapshot) {
     redo_.clear();
 }
 
-void History::dropLast() {
-    if (!undo_.empty()) undo_.pop_back();
-}
-
 bool History::undo(std::string& current) {
     if (undo_.empty()) return false;
     redo_.push_back(std::move(current));

@@ -11,10 +11,9 @@ public:
     // The limit is already clamped; the oldest entries go at once until the stack fits.
     void setLimit(int limit);
 
-    // Records the state before a change: the redo stack empties.
+    // Records the state before a change: the redo stack empties. Only a change that happened
+    // is recorded, so nothing ever has to be taken back out.
     void record(std::string snapshot);
-    // Removes the entry the last record() added, for a change that turned out to be none.
-    void dropLast();
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }

@@ -1,9 +1,10 @@
 #pragma once
 // Every public engine operation by its name, with JSON arguments and a JSON result, so that
-// scripts (bondscape-cli run) and tests reach the engine the way the shell does.
+// scripts (bondscape-cli run), the shell's commands and tests reach the engine the way the
+// shell does.
 #include "engine/json.h"
+#include "engine/operation_registry.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,12 @@ namespace bondscape {
 
 class Engine;
 
-// std::nullopt when no operation has that name. Missing arguments read as null.
-std::optional<Json> callOperation(Engine& engine, const std::string& name, const Json& args);
+// The engine's operations, registered once per process.
+const OperationRegistry& engineOperations();
+
+// Runs the named operation. Throws OperationError (one sentence) for an unknown name or an
+// argument that does not fit the operation's schema; missing arguments read as null.
+Json callOperation(Engine& engine, const std::string& name, const Json& args);
 
 // The names callOperation knows, sorted.
 std::vector<std::string> operationNames();

@@ -174,7 +174,7 @@ AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIn
     return c;
 }
 
-Json buildChemistry(const ChemistryInputs& in) {
+Json buildSheetChemistry(const ChemistryInputs& in) {
     const Mol& mol = in.mol;
     BondGraph g(mol);
 
@@ -221,10 +221,6 @@ Json buildChemistry(const ChemistryInputs& in) {
             std::max<long long>(0, bonds - static_cast<long long>(comp.size()) + 1));
         sheetRings += rings;
 
-        bool isSelected =
-            in.sel.atoms.size() == comp.size() && std::all_of(comp.begin(), comp.end(), [&](int i) {
-                return in.sel.atoms.count(mol.atoms[static_cast<std::size_t>(i)].id);
-            });
         std::string name;
         auto nm =
             in.molNames.is_object() ? in.molNames.find(std::to_string(minId)) : in.molNames.end();
@@ -238,7 +234,7 @@ Json buildChemistry(const ChemistryInputs& in) {
         putTotals(o, c);
         o["ringCount"] = rings;
         o["atomIds"] = std::move(atomIds);
-        o["isSelected"] = isSelected;
+        o["isSelected"] = false; // set by applySelectionChemistry
         o["minId"] = minId;
         o["name"] = name;
         o["smiles"] = placeholder ? std::string() : writeSmiles(g, comp, in.frags);
@@ -287,8 +283,34 @@ Json buildChemistry(const ChemistryInputs& in) {
         all[i] = static_cast<int>(i);
     AtomSetChemistry total = chemistryOf(g, all, in.frags);
 
+    Json out = Json::object();
+    putTotals(out, total);
+    out["selected"] = nullptr; // set by applySelectionChemistry
+    out["ringCount"] = sheetRings;
+    Json molecules = Json::array();
+    for (auto& c : cards)
+        molecules.push_back(std::move(c.json));
+    out["molecules"] = std::move(molecules);
+    return out;
+}
+
+void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
+    const Mol& mol = in.mol;
+    if (auto it = summary.find("molecules"); it != summary.end() && it->is_array())
+        for (auto& card : *it) {
+            const Json& ids = card["atomIds"];
+            bool isSelected = ids.is_array() && in.sel.atoms.size() == ids.size();
+            for (std::size_t k = 0; isSelected && k < ids.size(); ++k)
+                isSelected = in.sel.atoms.count(ids[k].get<int>()) > 0;
+            card["isSelected"] = isSelected;
+        }
+    const std::optional<int> one = in.sel.atom ? in.sel.atom : in.sel.charge;
+    if (!(one && mol.atom(*one)) && in.sel.atoms.empty()) {
+        summary["selected"] = nullptr;
+        return;
+    }
+    const BondGraph g(mol);
     Json selected = nullptr;
-    std::optional<int> one = in.sel.atom ? in.sel.atom : in.sel.charge;
     if (int i = one ? g.indexOf(*one) : -1; i >= 0) {
         const Atom& a = mol.atoms[static_cast<std::size_t>(i)];
         const ElementInfo* e = in.frags.isFragment(a.el) ? nullptr : elementInfo(a.el);
@@ -307,14 +329,12 @@ Json buildChemistry(const ChemistryInputs& in) {
         selected["formulaStr"] = formulaText(chemistryOf(g, idx, in.frags).formula);
     }
 
-    Json out = Json::object();
-    putTotals(out, total);
-    out["selected"] = std::move(selected);
-    out["ringCount"] = sheetRings;
-    Json molecules = Json::array();
-    for (auto& c : cards)
-        molecules.push_back(std::move(c.json));
-    out["molecules"] = std::move(molecules);
+    summary["selected"] = std::move(selected);
+}
+
+Json buildChemistry(const ChemistryInputs& in) {
+    Json out = buildSheetChemistry(in);
+    applySelectionChemistry(out, in);
     return out;
 }
 

@@ -35,6 +35,10 @@ struct ChemistryInputs {
 
 // {formula, formulaStr, mw, heavy, hCount, selected, ringCount, molecules}
 Json buildChemistry(const ChemistryInputs& in);
+// The same in two halves, so that a change of selection alone redoes only the second: the
+// sheet's part (nothing selected) and the selection's part (`selected`, each `isSelected`).
+Json buildSheetChemistry(const ChemistryInputs& in);
+void applySelectionChemistry(Json& summary, const ChemistryInputs& in);
 
 // The keys of the analysis cards in the order the summary lists them.
 std::vector<int> analysisCardKeys(const Json& chemistry);

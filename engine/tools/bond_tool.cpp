@@ -1,6 +1,7 @@
 // The bond tool: bonds grown from atoms or from empty space, bond orders and stereo styles
 // changed by clicking a bond, and zig-zag chains in chain mode. Hover, press, drag and commit
 // all go through the same plan functions, so the preview is what a click builds.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/geometry/cleanup.h"
 #include "engine/tools/drawing_gestures.h"
@@ -53,10 +54,6 @@ std::optional<int> commitPlan(Mol& mol, const EditSettings& s, const BondPlan& p
     return r.id;
 }
 
-std::size_t shapeOf(const Mol& mol) {
-    return mol.atoms.size() * 1000003u + mol.bonds.size();
-}
-
 // Replaces the bond preview only when it really changed, feeding the ghost animation.
 void setBondPreview(Engine& e, std::optional<BondPlan> plan) {
     auto& st = e.drawingTools();
@@ -89,9 +86,16 @@ std::optional<BondRef> bondRefAt(const Mol& mol, std::optional<int> pos) {
     return BondRef{b.a, b.b};
 }
 
+// The atom new bonds grow from: what was selected before (a bond clicked earlier) goes, so that
+// Delete removes what was just drawn.
+void activateAtom(Selection& sel, int id) {
+    sel.bond.reset();
+    sel.atom = id;
+}
+
 // A press on a bond: stereo style, plain single, or the next order.
 void clickBond(Engine& e, int pos, const PointerEvent& ev) {
-    e.recordStep();
+    EditTransaction tx(e);
     Mol& mol = e.mutableMol();
     Bond& b = mol.bonds[static_cast<std::size_t>(pos)];
     const ViewTransform v = e.view();
@@ -136,7 +140,7 @@ void clickBond(Engine& e, int pos, const PointerEvent& ev) {
     sel.atom.reset();
     e.drawingTools().hlBond.reset();
     e.drawingTools().bondPreview.reset();
-    e.changed();
+    tx.commit(change::Topology | change::Labels | change::Selection);
 }
 
 // Dragging onto an atom that is already bonded with a style armed: the style goes onto the
@@ -165,14 +169,14 @@ public:
         if (!moved_ && std::hypot(ev.x - press_.x, ev.y - press_.y) > kMoveThreshold) moved_ = true;
         if (fresh_ && moved_ && !start_) {
             // The first carbon appears once the press has become a drag.
-            e.recordStep();
+            tx_ = std::make_unique<EditTransaction>(e);
             Mol& mol = e.mutableMol();
             const Point m = e.view().toModel(press_.x, press_.y);
             const int id = mol.nextAtomId();
             mol.atoms.push_back(newChainAtom(e.editSettings(), id, m.x, m.y));
             start_ = id;
             freshAtom_ = id;
-            e.mutableSelection().atom = id;
+            activateAtom(e.mutableSelection(), id);
             e.setProvisionalVertex(id);
             e.changed();
         }
@@ -185,20 +189,18 @@ public:
         const EditSettings& s = e.editSettings();
         if (fresh_ && !start_) {
             // A tap on empty space: a carbon and its first bond the suggested way.
-            e.recordStep();
+            tx_ = std::make_unique<EditTransaction>(e);
             Mol& mol = e.mutableMol();
             const Point m = e.view().toModel(press_.x, press_.y);
             const int id = mol.nextAtomId();
             mol.atoms.push_back(newChainAtom(s, id, m.x, m.y));
             // The graph cache follows the atom count, so the new carbon is seen here.
             const Point to = suggestPos(e.placementContext(), id);
-            finish(e, ev, commitPlan(e.mutableMol(), s, BondPlan{id, to, std::nullopt}), false);
+            finish(e, ev, commitPlan(e.mutableMol(), s, BondPlan{id, to, std::nullopt}));
             return;
         }
-        if (!fresh_) e.recordStep();
-        const std::size_t before = shapeOf(e.mol());
+        if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
         std::optional<int> end;
-        bool restyled = false;
         if (!moved_) {
             const BondPlan p = plan(e, ev);
             end = commitPlan(e.mutableMol(), s, p);
@@ -208,10 +210,7 @@ public:
                 if (!e.mol().bondBetween(*start_, *dest)) {
                     end = commitPlan(e.mutableMol(), s, BondPlan{*start_, {}, dest});
                 } else {
-                    if (s.drawStereo) {
-                        restyleExisting(e, *start_, *dest);
-                        restyled = true;
-                    }
+                    if (s.drawStereo) restyleExisting(e, *start_, *dest);
                     end = dest;
                 }
             } else {
@@ -223,36 +222,21 @@ public:
                 end = commitPlan(e.mutableMol(), s, p);
             }
         }
-        const bool changedShape = shapeOf(e.mol()) != before;
-        // A click that built nothing (onto an atom already bonded) leaves no step behind,
-        // unless the fresh carbon was made in this gesture.
-        if (!changedShape && !restyled && !freshAtom_) {
-            e.dropLastStep();
-            finish(e, ev, end, true);
-            return;
-        }
-        finish(e, ev, end, false);
+        // A click that built nothing (onto an atom already bonded) commits no change, and so
+        // leaves no step behind.
+        finish(e, ev, end);
     }
 
     void cancel(Engine& e) override {
         e.setProvisionalVertex(std::nullopt);
-        if (freshAtom_) {
-            // Escape or a lost pointer: the carbon made at the first movement goes again,
-            // leaving neither an undo nor a redo entry.
-            Mol& mol = e.mutableMol();
-            const int pos = mol.atomIndex(*freshAtom_);
-            if (pos >= 0) mol.atoms.erase(mol.atoms.begin() + pos);
-            e.dropLastStep();
-            Selection& sel = e.mutableSelection();
-            if (sel.atom == freshAtom_) sel.atom.reset();
-            e.drawingTools().bondPreview.reset();
-            e.drawingTools().anim.reset();
-            e.changed();
-            return;
-        }
         e.drawingTools().bondPreview.reset();
         e.drawingTools().anim.reset();
-        e.render();
+        // Escape or a lost pointer: the carbon made at the first movement goes again, leaving
+        // neither an undo nor a redo entry.
+        if (tx_)
+            tx_.reset();
+        else
+            e.render();
     }
 
     std::string cursor() const override { return "crosshair"; }
@@ -274,18 +258,12 @@ private:
             0.5 * ctx.settings.bondLen);
     }
 
-    void finish(Engine& e, const PointerEvent& ev, std::optional<int> end, bool unchanged) {
+    void finish(Engine& e, const PointerEvent& ev, std::optional<int> end) {
         auto& st = e.drawingTools();
         st.bondPreview.reset();
         st.anim.reset();
-        Selection& sel = e.mutableSelection();
-        if (end) sel.atom = end;
-        if (unchanged) {
-            e.render();
-            e.emitState();
-        } else {
-            e.changed();
-        }
+        if (end) activateAtom(e.mutableSelection(), *end);
+        tx_->commit();
         // Picked after the change, through the index of the new revision.
         if (!atomUnder(e, ev.x, ev.y)) {
             st.hlBond = bondRefAt(e.mol(), weightedBondAt(e, ev.x, ev.y));
@@ -299,6 +277,7 @@ private:
     bool fresh_;
     bool moved_ = false;
     std::optional<int> freshAtom_;
+    std::unique_ptr<EditTransaction> tx_;
 };
 
 class ChainGesture : public Gesture {
@@ -414,7 +393,7 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
     const auto bond = atom ? std::nullopt : weightedBondAt(e, ev.x, ev.y);
     Selection& sel = e.mutableSelection();
     if (s.chainMode && !bond) {
-        if (atom) sel.atom = atom;
+        if (atom) activateAtom(sel, *atom);
         st.bondPreview.reset();
         st.hlBond.reset();
         auto g = std::make_unique<ChainGesture>(e, ev, atom);
@@ -423,7 +402,7 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
         return g;
     }
     if (atom) {
-        sel.atom = atom;
+        activateAtom(sel, *atom);
         st.hlBond.reset();
         setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
                                    true, ev.ctrl));
@@ -437,7 +416,7 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
     }
     const Point m = e.view().toModel(ev.x, ev.y);
     if (auto near = nearestAtomWithin(e.mol(), m, 1.2 * s.bondLen)) {
-        sel.atom = near;
+        activateAtom(sel, *near);
         st.hlBond.reset();
         setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *near, ev.x, ev.y,
                                    false, ev.ctrl));
@@ -451,12 +430,12 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
         const int from = *sel.atom;
         const BondPlan p = drawPlan(e.placementContext(), e.directedAngleMemory(), from, ev.x, ev.y,
                                     false, ev.ctrl);
-        e.recordStep();
+        EditTransaction tx(e);
         auto end = commitPlan(e.mutableMol(), s, p);
-        if (end) e.mutableSelection().atom = end;
+        if (end) activateAtom(e.mutableSelection(), *end);
         st.bondPreview.reset();
         st.anim.reset();
-        e.changed();
+        tx.commit();
         return nullptr;
     }
     st.bondPreview.reset();

@@ -1,76 +1,15 @@
 // The charge tool: formal charges (plain or circled), lone pairs, radicals and partial
 // charges on the atom under the pointer, and dragging a mark around its atom.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/tools/drawing_gestures.h"
+#include "engine/tools/select_gestures.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace bondscape {
 namespace {
-
-enum class Mark { Charge, Radical, LonePair, Delta };
-
-std::optional<double>& angleField(Atom& a, Mark m) {
-    switch (m) {
-    case Mark::Radical:
-        return a.radAngle;
-    case Mark::LonePair:
-        return a.lpAngle;
-    case Mark::Delta:
-        return a.dcAngle;
-    case Mark::Charge:
-        break;
-    }
-    return a.qAngle;
-}
-
-// Drags a mark around its atom: its angle field follows the pointer (screen radians, y down).
-// A drag that never moves removes its step unless the press itself changed the atom.
-class MarkOrbitGesture : public Gesture {
-public:
-    MarkOrbitGesture(int atomId, Mark mark, bool keepStep, std::optional<double> before)
-        : atomId_(atomId), mark_(mark), keepStep_(keepStep), before_(before) {}
-
-    void move(Engine& e, const PointerEvent& ev) override {
-        Atom* a = e.mutableMol().atom(atomId_);
-        if (!a) return;
-        const Point c = e.view().toScreen(a->x, a->y);
-        if (ev.x == c.x && ev.y == c.y) return;
-        angleField(*a, mark_) = std::atan2(ev.y - c.y, ev.x - c.x);
-        moved_ = true;
-        e.changed();
-    }
-
-    void release(Engine& e, const PointerEvent& /*ev*/) override {
-        if (!moved_ && !keepStep_) {
-            e.dropLastStep();
-            e.render();
-            e.emitState();
-        }
-    }
-
-    void cancel(Engine& e) override {
-        if (moved_) {
-            if (Atom* a = e.mutableMol().atom(atomId_)) angleField(*a, mark_) = before_;
-        }
-        if (!keepStep_) e.dropLastStep();
-        e.changed();
-    }
-
-private:
-    int atomId_;
-    Mark mark_;
-    bool keepStep_;
-    std::optional<double> before_;
-    bool moved_ = false;
-};
-
-std::unique_ptr<Gesture> orbit(Engine& e, int atomId, Mark mark, bool keepStep) {
-    Atom* a = e.mutableMol().atom(atomId);
-    if (!a) return nullptr;
-    return std::make_unique<MarkOrbitGesture>(atomId, mark, keepStep, angleField(*a, mark));
-}
 
 // The change the mode makes to the atom.
 void applyChargeMode(Atom& a, const std::string& mode) {
@@ -97,11 +36,11 @@ void applyChargeMode(Atom& a, const std::string& mode) {
 }
 
 // The mark a drag after the change moves.
-Mark markAfter(const Atom& a, const std::string& mode) {
-    if ((mode == "dplus" || mode == "dminus") && a.dc && a.dc->has_value()) return Mark::Delta;
-    if (mode == "radical" && a.isRadical()) return Mark::Radical;
-    if (mode == "lone" && a.lonePairs() > 0) return Mark::LonePair;
-    return Mark::Charge;
+OrbitMark markAfter(const Atom& a, const std::string& mode) {
+    if ((mode == "dplus" || mode == "dminus") && a.dc && a.dc->has_value()) return OrbitMark::Delta;
+    if (mode == "radical" && a.isRadical()) return OrbitMark::Radical;
+    if (mode == "lone" && a.lonePairs() > 0) return OrbitMark::LonePair;
+    return OrbitMark::Charge;
 }
 
 } // namespace
@@ -123,31 +62,33 @@ std::unique_ptr<Gesture> pressChargeTool(Engine& e, const PointerEvent& ev) {
     if (!(formal && atom)) {
         // Grabbing a mark moves it without changing the charge.
         std::optional<int> id;
-        Mark mark = Mark::Charge;
+        OrbitMark mark = OrbitMark::Charge;
         if ((id = e.chargeOrbitHit(ev.x, ev.y))) {
-            mark = Mark::Charge;
+            mark = OrbitMark::Charge;
         } else if ((id = e.radicalOrbitHit(ev.x, ev.y))) {
-            mark = Mark::Radical;
+            mark = OrbitMark::Radical;
         } else if (auto lp = e.lpOrbitHit(ev.x, ev.y)) {
             id = lp->atom;
-            mark = Mark::LonePair;
+            mark = OrbitMark::LonePair;
         } else if ((id = e.deltaOrbitHit(ev.x, ev.y))) {
-            mark = Mark::Delta;
+            mark = OrbitMark::Delta;
         }
-        if (id) {
-            e.recordStep();
-            return orbit(e, *id, mark, false);
-        }
+        if (id)
+            return std::make_unique<OrbitGesture>(mark, *id, std::make_unique<EditTransaction>(e));
     }
     if (!atom) return nullptr;
-    e.recordStep();
+    auto tx = std::make_unique<EditTransaction>(e);
     Atom* a = e.mutableMol().atom(*atom);
     applyChargeMode(*a, mode);
-    const Mark mark = markAfter(*a, mode);
+    const OrbitMark mark = markAfter(*a, mode);
     e.mutableSelection().atom = *atom;
-    e.changed();
-    if (!e.editSettings().snapOn) return nullptr;
-    return orbit(e, *atom, mark, true);
+    if (!e.editSettings().snapOn) {
+        tx->commit(change::Labels | change::Selection);
+        return nullptr;
+    }
+    // Shown at once; the release (after an optional drag of the new mark) records the step.
+    e.changed(change::Labels | change::Selection);
+    return std::make_unique<OrbitGesture>(mark, *atom, std::move(tx));
 }
 
 } // namespace bondscape

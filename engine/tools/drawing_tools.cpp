@@ -2,6 +2,7 @@
 // and the screen cues drawn for them.
 #include "engine/tools/drawing_tools.h"
 
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/geometry/kekule.h"
 #include "engine/render/render_context.h"
@@ -24,7 +25,7 @@ void pressAtomTool(Engine& e, const PointerEvent& ev) {
     const ViewTransform v = e.view();
     const std::string element = e.getElement();
     auto hit = atomUnder(e, ev.x, ev.y);
-    e.recordStep();
+    EditTransaction tx(e);
     Mol& mol = e.mutableMol();
     int id = 0;
     if (hit) {
@@ -49,18 +50,18 @@ void pressAtomTool(Engine& e, const PointerEvent& ev) {
     }
     e.mutableSelection().atom = id;
     e.drawingTools().atomGhost.reset();
-    e.changed();
+    tx.commit();
 }
 
 // Lone-pair tool: cycles the atom's lone pairs 0 -> 1 -> 2 -> 0.
 void pressLoneTool(Engine& e, const PointerEvent& ev) {
     auto hit = atomUnder(e, ev.x, ev.y);
     if (!hit) return;
-    e.recordStep();
+    EditTransaction tx(e);
     Atom* a = e.mutableMol().atom(*hit);
     cycleLonePairs(*a);
     e.mutableSelection().atom = *hit;
-    e.changed();
+    tx.commit(change::Labels | change::Selection);
 }
 
 void setAtomGhost(Engine& e, std::optional<AtomGhost> ghost) {

@@ -1,6 +1,7 @@
 // The ring tool: the hover preview, and a press that keeps the hovered anchor while the drag
 // turns the ring. The press takes its anchor through the same function as the hover, so a
 // click builds exactly the ring the preview showed.
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/tools/drawing_gestures.h"
 
@@ -60,8 +61,10 @@ public:
             e.render();
             return;
         }
-        // placeRing records the step; the weld belongs to the same step.
-        if (!e.placeRing(*plan).empty() && e.weldAfterMove()) e.changed();
+        // The ring and the weld it causes are one step.
+        EditTransaction tx(e);
+        if (!e.placeRing(*plan).empty()) e.weldAfterMove();
+        tx.commit();
     }
 
     void cancel(Engine& e) override {

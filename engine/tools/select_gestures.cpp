@@ -81,7 +81,7 @@ MoveAtomGesture::MoveAtomGesture(Engine& e, const PointerEvent& press, int atomI
 }
 
 void MoveAtomGesture::move(Engine& e, const PointerEvent& ev) {
-    if (apply(e, ev)) e.changed();
+    if (apply(e, ev)) e.changed(change::Geometry);
 }
 
 bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
@@ -97,10 +97,7 @@ bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
     }
     const Atom& now = graph_->atomAt(pos);
     if (now.x == p.x && now.y == p.y) return false;
-    if (!recorded_) {
-        e.recordStep();
-        recorded_ = true;
-    }
+    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
     Atom& a = e.mutableMol().atoms[static_cast<std::size_t>(pos)];
     a.x = p.x;
     a.y = p.y;
@@ -109,31 +106,17 @@ bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
 }
 
 void MoveAtomGesture::release(Engine& e, const PointerEvent& ev) {
-    const bool changed = apply(e, ev);
+    apply(e, ev);
     graph_.reset();
-    if (!recorded_) return;
-    if (!moved_) {
-        // Dragged out and back: nothing to keep.
-        e.dropLastStep();
-        if (changed) e.changed();
-        return;
-    }
-    e.weldAfterMove();
-    e.changed();
+    if (!tx_) return;
+    // Dragged out and back leaves the sheet as it was, and the commit then records nothing.
+    if (moved_) e.weldAfterMove();
+    tx_->commit();
 }
 
-void MoveAtomGesture::cancel(Engine& e) {
-    if (recorded_) {
-        const int pos = graph_ ? graph_->indexOf(id_) : -1;
-        if (pos >= 0) {
-            Atom& a = e.mutableMol().atoms[static_cast<std::size_t>(pos)];
-            a.x = origin_.x;
-            a.y = origin_.y;
-        }
-        e.dropLastStep();
-        e.changed();
-    }
+void MoveAtomGesture::cancel(Engine& /*e*/) {
     graph_.reset();
+    tx_.reset();
 }
 
 // --- Moving the selection -----------------------------------------------------------------------
@@ -143,7 +126,7 @@ SelMoveGesture::SelMoveGesture(Engine& e, const PointerEvent& press)
       move_(beginGroupMove(e.mol(), e.selection())), graph_(std::make_unique<MolGraph>(e.mol())) {}
 
 void SelMoveGesture::move(Engine& e, const PointerEvent& ev) {
-    if (apply(e, ev)) e.changed();
+    if (apply(e, ev)) e.changed(change::Geometry);
 }
 
 bool SelMoveGesture::apply(Engine& e, const PointerEvent& ev) {
@@ -152,34 +135,23 @@ bool SelMoveGesture::apply(Engine& e, const PointerEvent& ev) {
     const Point d = groupMoveOffset(e.mol(), *graph_, e.editSettings(), e.weldTuning(), move_,
                                     p.x - pressModel_.x, p.y - pressModel_.y);
     if (d.x == applied_.x && d.y == applied_.y) return false;
-    if (!recorded_) {
-        e.recordStep();
-        recorded_ = true;
-    }
+    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
     applyGroupMove(e.mutableMol(), move_, d.x, d.y);
     applied_ = d;
     return true;
 }
 
 void SelMoveGesture::release(Engine& e, const PointerEvent& ev) {
-    const bool changed = apply(e, ev);
+    apply(e, ev);
     graph_.reset();
-    if (!recorded_) return;
-    if (applied_.x == 0 && applied_.y == 0) {
-        e.dropLastStep();
-        if (changed) e.changed();
-        return;
-    }
-    e.weldAfterMove();
-    e.changed();
+    if (!tx_) return;
+    if (applied_.x != 0 || applied_.y != 0) e.weldAfterMove();
+    tx_->commit();
 }
 
-void SelMoveGesture::cancel(Engine& e) {
+void SelMoveGesture::cancel(Engine& /*e*/) {
     graph_.reset();
-    if (!recorded_) return;
-    applyGroupMove(e.mutableMol(), move_, 0, 0);
-    e.dropLastStep();
-    e.changed();
+    tx_.reset();
 }
 
 // --- Rotating the selection ---------------------------------------------------------------------
@@ -192,7 +164,7 @@ SelRotateGesture::SelRotateGesture(Engine& e, const PointerEvent& press, Point h
 }
 
 void SelRotateGesture::move(Engine& e, const PointerEvent& ev) {
-    if (apply(e, ev)) e.changed();
+    if (apply(e, ev)) e.changed(change::Geometry);
 }
 
 bool SelRotateGesture::apply(Engine& e, const PointerEvent& ev) {
@@ -200,10 +172,7 @@ bool SelRotateGesture::apply(Engine& e, const PointerEvent& ev) {
     const double a =
         handleRotationAngle(pivotScreen_, press_, Point{ev.x, ev.y}, e.editSettings().snapOn);
     if (a == angle_) return false;
-    if (!recorded_) {
-        e.recordStep();
-        recorded_ = true;
-    }
+    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
     applyGroupRotation(e.mutableMol(), rot_, a);
     angle_ = a;
     if (auto& cue = e.pointerState().rotation) cue->angle = a;
@@ -211,19 +180,12 @@ bool SelRotateGesture::apply(Engine& e, const PointerEvent& ev) {
 }
 
 void SelRotateGesture::release(Engine& e, const PointerEvent& ev) {
-    const bool changed = apply(e, ev);
+    apply(e, ev);
     PointerState& ps = e.pointerState();
     ps.rotation.reset();
-    if (!recorded_) {
+    if (!tx_ || angle_ == 0) {
+        if (tx_) tx_->commit(); // turned and back: nothing is recorded
         e.render();
-        return;
-    }
-    if (angle_ == 0) {
-        e.dropLastStep();
-        if (changed)
-            e.changed();
-        else
-            e.render();
         return;
     }
     // The handle stays on the side where the turn ended, until the atom set changes.
@@ -236,21 +198,15 @@ void SelRotateGesture::release(Engine& e, const PointerEvent& ev) {
         ps.rotateMemory =
             RotateMemory{e.selection().atoms, Point{m.x - centroid->x, m.y - centroid->y}};
     }
-    if (changed)
-        e.changed();
-    else
-        e.render();
+    tx_->commit(change::Geometry);
 }
 
 void SelRotateGesture::cancel(Engine& e) {
     e.pointerState().rotation.reset();
-    if (recorded_) {
-        applyGroupRotation(e.mutableMol(), rot_, 0);
-        e.dropLastStep();
-        e.changed();
-    } else {
+    if (tx_)
+        tx_.reset();
+    else
         e.render();
-    }
 }
 
 // --- Nudging a ring double bond
@@ -274,21 +230,24 @@ void PiNudgeGesture::move(Engine& e, const PointerEvent& ev) {
     const int side = d > 0 ? 1 : -1;
     Bond& bond = mol.bonds[static_cast<std::size_t>(i)];
     if (bond.piSide == side) return;
-    if (!recorded_) {
-        e.recordStep();
-        recorded_ = true;
-    }
-    mol.bonds[static_cast<std::size_t>(i)].piSide = side;
-    e.changed();
+    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+    e.mutableMol().bonds[static_cast<std::size_t>(i)].piSide = side;
+    e.changed(change::Labels);
 }
 
 void PiNudgeGesture::release(Engine& e, const PointerEvent& ev) {
     move(e, ev);
-    e.render();
+    if (tx_)
+        tx_->commit(change::Labels);
+    else
+        e.render();
 }
 
 void PiNudgeGesture::cancel(Engine& e) {
-    e.render();
+    if (tx_)
+        tx_.reset();
+    else
+        e.render();
 }
 
 // --- Orbiting a mark
@@ -311,30 +270,22 @@ std::optional<double>& orbitField(Atom& a, OrbitMark mark) {
 } // namespace
 
 void OrbitGesture::move(Engine& e, const PointerEvent& ev) {
+    if (!tx_) return;
     Atom* a = e.mutableMol().atom(atom_);
     if (!a) return;
     const Point c = e.view().toScreen(a->x, a->y);
     if (ev.x == c.x && ev.y == c.y) return;
-    std::optional<double>& field = orbitField(*a, mark_);
-    if (!moved_) before_ = field;
-    field = std::atan2(ev.y - c.y, ev.x - c.x); // screen angle, y down
-    moved_ = true;
-    e.changed();
+    orbitField(*a, mark_) = std::atan2(ev.y - c.y, ev.x - c.x); // screen angle, y down
+    e.changed(change::Labels);
 }
 
-void OrbitGesture::release(Engine& e, const PointerEvent& /*ev*/) {
-    if (!moved_ && !keepStep_) e.dropLastStep();
-    e.render();
+void OrbitGesture::release(Engine& /*e*/, const PointerEvent& /*ev*/) {
+    // A press that never moved commits nothing unless the arming tool changed something.
+    if (tx_) tx_->commit(change::Labels);
 }
 
-void OrbitGesture::cancel(Engine& e) {
-    if (moved_)
-        if (Atom* a = e.mutableMol().atom(atom_)) orbitField(*a, mark_) = before_;
-    if (!keepStep_) e.dropLastStep();
-    if (moved_)
-        e.changed();
-    else
-        e.render();
+void OrbitGesture::cancel(Engine& /*e*/) {
+    tx_.reset();
 }
 
 } // namespace bondscape

@@ -1,8 +1,9 @@
 #pragma once
 // The gestures the select tool arms: the lasso or box, dragging one atom, moving and rotating
 // the selection, nudging a ring double bond's second line, and orbiting a mark around its atom.
-// Each drag yields one undo step (recorded before its first change, none when nothing moved)
-// and a cancel puts everything back.
+// Each drag is one edit transaction, opened at its first change: the release commits it (one
+// undo step, none when nothing moved) and a cancel rolls it back.
+#include "engine/edit_transaction.h"
 #include "engine/geometry/arrange.h"
 #include "engine/geometry/mol_graph.h"
 #include "engine/selection.h"
@@ -39,8 +40,8 @@ private:
     int id_;
     Point press_;
     Point origin_;
-    bool recorded_ = false;
     bool moved_ = false;
+    std::unique_ptr<EditTransaction> tx_;
     std::unique_ptr<MolGraph> graph_; // adjacency does not change while the atom moves
 };
 
@@ -56,7 +57,7 @@ private:
     Point pressModel_;
     GroupMove move_;
     Point applied_{0, 0};
-    bool recorded_ = false;
+    std::unique_ptr<EditTransaction> tx_;
     std::unique_ptr<MolGraph> graph_;
 };
 
@@ -74,7 +75,7 @@ private:
     Point press_;
     Point handle_;
     double angle_ = 0;
-    bool recorded_ = false;
+    std::unique_ptr<EditTransaction> tx_;
 };
 
 // Drags the second line of a ring double bond to the side of the pointer.
@@ -89,17 +90,17 @@ public:
 private:
     Point press_;
     BondRef bond_;
-    bool recorded_ = false;
+    std::unique_ptr<EditTransaction> tx_;
 };
 
 // Turns a charge badge, radical dot, lone-pair cluster or partial charge around its atom: the
-// mark's angle follows the pointer. The step is recorded by whoever arms the gesture; one that
-// never moves removes it again unless `keepStep` says the arming tool made a change of its own.
+// mark's angle follows the pointer. The tool that arms it hands over its transaction, which may
+// already hold a change of its own (a charge just added); the release commits both as one step.
 enum class OrbitMark { Charge, Radical, LonePair, Delta };
 class OrbitGesture : public Gesture {
 public:
-    OrbitGesture(OrbitMark mark, int atomId, bool keepStep = false)
-        : mark_(mark), atom_(atomId), keepStep_(keepStep) {}
+    OrbitGesture(OrbitMark mark, int atomId, std::unique_ptr<EditTransaction> tx)
+        : mark_(mark), atom_(atomId), tx_(std::move(tx)) {}
     void move(Engine& e, const PointerEvent& ev) override;
     void release(Engine& e, const PointerEvent& ev) override;
     void cancel(Engine& e) override;
@@ -107,9 +108,7 @@ public:
 private:
     OrbitMark mark_;
     int atom_;
-    bool keepStep_;
-    bool moved_ = false;
-    std::optional<double> before_;
+    std::unique_ptr<EditTransaction> tx_;
 };
 
 } // namespace bondscape

@@ -1,6 +1,7 @@
 #include "engine/tools/select_tool.h"
 
 #include "engine/arrow_anchors.h"
+#include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
@@ -302,7 +303,7 @@ void clearAll(Engine& e) {
 }
 
 std::unique_ptr<Gesture> startOrbit(Engine& e, OrbitMark mark, int atom, int lpIdx) {
-    e.recordStep();
+    auto tx = std::make_unique<EditTransaction>(e);
     clearAll(e);
     Selection& sel = e.mutableSelection();
     if (mark == OrbitMark::Charge)
@@ -311,7 +312,7 @@ std::unique_ptr<Gesture> startOrbit(Engine& e, OrbitMark mark, int atom, int lpI
         sel.radical = atom;
     else
         sel.lonePair = LonePairRef{atom, lpIdx};
-    return std::make_unique<OrbitGesture>(mark, atom);
+    return std::make_unique<OrbitGesture>(mark, atom, std::move(tx));
 }
 
 // Shift-press: toggles what is under the pointer in the selection.

@@ -104,7 +104,7 @@ TEST_F(CliTest, MalformedDocumentsFailWithOneLine) {
 TEST_F(CliTest, ScriptErrorsNameTheStep) {
     CliRun r = cli({"run", write("s.json", R"([{"op":"zoomIn"},{"op":"noSuchThing"}])")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Step 2: unknown operation noSuchThing\n");
+    EXPECT_EQ(r.err, "Step 2: There is no operation named noSuchThing.\n");
     CliRun missing = cli({"info", dir.filePath("absent.bsc")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("absent.bsc"), std::string::npos);

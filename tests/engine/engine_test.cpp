@@ -57,21 +57,23 @@ TEST_F(EngineTest, ZoomStepsStopAtTheLimits) {
 }
 
 TEST_F(EngineTest, HistoryKeepsTheLimitAndClampsIt) {
-    for (int i = 0; i < 101; ++i)
-        engine.clear();
+    // Each call changes the sheet, so each records one step.
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            i % 2 ? engine.clear() : engine.loadCaffeine();
+    };
+    steps(101);
     int undos = 0;
     while (engine.undo())
         ++undos;
     EXPECT_EQ(undos, 100);
 
     engine.newDoc();
-    for (int i = 0; i < 30; ++i)
-        engine.clear();
+    steps(30);
     engine.setHistoryLimit(5);
     EXPECT_EQ(undoCount(), 20);
     engine.setHistoryLimit(1000);
-    for (int i = 0; i < 600; ++i)
-        engine.clear();
+    steps(600);
     EXPECT_EQ(undoCount(), 500);
     engine.setHistoryLimit("lots");
     EXPECT_EQ(undoCount(), 100);
@@ -99,9 +101,14 @@ TEST_F(EngineTest, EveryStepAnnouncesTheHashOfTheSheetItSaves) {
         if (name == "bondscape-bug-event" && d["type"] == "mutation_begin")
             hashes.push_back(d["data"]["documentHash"].get<std::string>());
     });
-    engine.clear();
+    engine.loadCaffeine();
     ASSERT_EQ(hashes.size(), 1u);
     EXPECT_EQ(hashes[0], hex8(fnv1aUtf16(R"({"atoms":[],"bonds":[]})")));
+    // A call that changes nothing records nothing, and so announces nothing.
+    engine.loadCaffeine();
+    engine.newDoc();
+    engine.clear();
+    EXPECT_EQ(hashes.size(), 1u);
 }
 
 TEST_F(EngineTest, SubscribersGetTheLastRecordAtOnce) {
@@ -247,15 +254,18 @@ TEST_F(EngineTest, MiddleDragPansWithoutAStep) {
 }
 
 TEST_F(EngineTest, EveryOperationIsReachableByName) {
-    auto r = callOperation(engine, "setZoom", Json::array({2.5}));
-    ASSERT_TRUE(r);
+    EXPECT_TRUE(callOperation(engine, "setZoom", Json::array({2.5})).is_null());
     EXPECT_EQ(engine.getZoom(), 2.5);
-    EXPECT_EQ(*callOperation(engine, "getZoom", Json::array()), 2.5);
-    EXPECT_FALSE(callOperation(engine, "noSuchOperation", Json::array()));
-    // A missing argument reads as null and is handled, not a crash.
+    EXPECT_EQ(callOperation(engine, "getZoom", Json::array()), 2.5);
+    EXPECT_THROW(callOperation(engine, "noSuchOperation", Json::array()), OperationError);
+    // Without arguments an operation either runs on its defaults or refuses in one sentence.
+    engine.loadCaffeine();
     for (const auto& name : operationNames()) {
-        if (name == "newDoc" || name == "clear") continue;
-        EXPECT_NO_THROW(callOperation(engine, name, Json::array())) << name;
+        try {
+            callOperation(engine, name, Json::array());
+        } catch (const OperationError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -159,21 +159,21 @@ TEST_F(EngineTest, AnalysisCardsCanBeReordered) {
 TEST_F(EngineTest, ChemistryOperationsAreReachableByName) {
     engine.loadCaffeine();
     auto mol = callOperation(engine, "exportMOL", Json::array());
-    ASSERT_TRUE(mol && mol->is_string());
-    EXPECT_EQ(mol->get<std::string>().substr(0, 54),
+    ASSERT_TRUE(mol.is_string());
+    EXPECT_EQ(mol.get<std::string>().substr(0, 54),
               "\n  Bondscape\n\n 14 15  0  0  0  0  0  0  0  0999 V2000\n");
-    EXPECT_EQ((*callOperation(engine, "el", Json::array()))["Na"]["name"], "Sodium");
-    EXPECT_EQ((*callOperation(engine, "getChemistry", Json::array()))["formulaStr"], "C8H10N4O2");
+    EXPECT_EQ(callOperation(engine, "el", Json::array())["Na"]["name"], "Sodium");
+    EXPECT_EQ(callOperation(engine, "getChemistry", Json::array())["formulaStr"], "C8H10N4O2");
     callOperation(engine, "setMolName", Json::array({0, "caffeine"}));
     callOperation(engine, "addUserFrag", Json::parse(R"(["Xx", {"formula": "C2"}])"));
     EXPECT_EQ(engine.getUserFrags().size(), 1u);
-    EXPECT_EQ(*callOperation(engine, "getUserFrags", Json::array()), engine.getUserFrags());
+    EXPECT_EQ(callOperation(engine, "getUserFrags", Json::array()), engine.getUserFrags());
     callOperation(engine, "deleteUserFrag", Json::array({"Xx"}));
     EXPECT_TRUE(engine.getUserFrags().empty());
-    EXPECT_EQ(callOperation(engine, "getBuiltinFrags", Json::array())->size(), 20u);
-    EXPECT_TRUE(callOperation(engine, "valenceWarningAt", Json::array({0, 0}))->is_null());
-    EXPECT_TRUE(callOperation(engine, "toggleValenceWarningIgnored", Json::array({0}))->is_null());
-    EXPECT_EQ(*callOperation(engine, "reorderAnalysisCards", Json::array({0, 0})), Json(false));
+    EXPECT_EQ(callOperation(engine, "getBuiltinFrags", Json::array()).size(), 20u);
+    EXPECT_TRUE(callOperation(engine, "valenceWarningAt", Json::array({0, 0})).is_null());
+    EXPECT_TRUE(callOperation(engine, "toggleValenceWarningIgnored", Json::array({0})).is_null());
+    EXPECT_EQ(callOperation(engine, "reorderAnalysisCards", Json::array({0, 0})), Json(false));
     EXPECT_EQ(engine.molNames()["0"], "caffeine");
 
     // A sheet too large for the format answers with the reason.
@@ -187,8 +187,8 @@ TEST_F(EngineTest, ChemistryOperationsAreReachableByName) {
     }
     load(R"({"atoms": [)" + atoms + R"(], "bonds": [)" + bonds + "]}");
     auto big = callOperation(engine, "exportMOL", Json::array());
-    ASSERT_TRUE(big && big->is_object());
-    EXPECT_NE((*big)["error"].get<std::string>().find("999"), std::string::npos);
+    ASSERT_TRUE(big.is_object());
+    EXPECT_NE(big["error"].get<std::string>().find("999"), std::string::npos);
 }
 
 } // namespace

@@ -251,7 +251,7 @@ using test::EngineTest;
 TEST_F(EngineTest, ChainOperations) {
     Point o = engine.view().toScreen(0, 0);
     auto first = callOperation(engine, "drawChainAt", Json::array({o.x, o.y, 6}));
-    ASSERT_TRUE(first && first->is_number());
+    ASSERT_TRUE(first.is_number());
     EXPECT_EQ(engine.mol().atoms.size(), 6u);
     EXPECT_EQ(engine.mol().bonds.size(), 5u);
     EXPECT_EQ(engine.selection().atom, 5);
@@ -265,7 +265,11 @@ TEST_F(EngineTest, ChainOperations) {
     EXPECT_EQ(engine.mol().bonds.size(), 10u);
 
     engine.newDoc();
-    callOperation(engine, "drawChainAt", Json::array({o.x, o.y, "long"}));
+    // A count that is not a number is refused, and nothing is drawn.
+    EXPECT_THROW(callOperation(engine, "drawChainAt", Json::array({o.x, o.y, "long"})),
+                 OperationError);
+    EXPECT_TRUE(engine.mol().atoms.empty());
+    callOperation(engine, "drawChainAt", Json::array({o.x, o.y}));
     EXPECT_EQ(engine.mol().atoms.size(), 6u);
 
     EXPECT_EQ(callOperation(engine, "cancelChainAnchor", Json::array()), false);

@@ -370,7 +370,7 @@ TEST_F(EngineTest, RingTuningRecord) {
     callOperation(engine, "setRingDbg", Json::array({"gridType", "hex"}));
     callOperation(engine, "setRingDbg", Json::array({"sideAtMethod", "dist"}));
     callOperation(engine, "setRingDbg", Json::array({"nonsense", 1}));
-    rec = *callOperation(engine, "getRingDbg", Json::array());
+    rec = callOperation(engine, "getRingDbg", Json::array());
     EXPECT_EQ(rec["anchorSnap"], 2);
     EXPECT_EQ(rec["hysteresis"], 0.5);
     EXPECT_EQ(rec["gridType"], "mol-rel");

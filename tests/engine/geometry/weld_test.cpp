@@ -1,4 +1,5 @@
 // Welding coincident atoms of separate structures, the angle rule and the weld tuning record.
+#include "engine/edit_transaction.h"
 #include "engine/geometry/weld.h"
 #include "geo_sheet.h"
 #include "support/engine_fixture.h"
@@ -182,10 +183,12 @@ TEST_F(EngineTest, WeldTuningRecordAndTheJoinPromptThatNeverShows) {
     engine.dismissJoin();
     EXPECT_EQ(engine.mol().atoms.size(), 2u);
     EXPECT_EQ(undoCount(), 0);
-    engine.recordStep();
+    EditTransaction tx(engine);
     EXPECT_TRUE(engine.weldAfterMove());
+    tx.commit();
     ASSERT_EQ(engine.mol().atoms.size(), 1u);
     EXPECT_EQ(engine.mol().atoms[0].el, "O");
+    EXPECT_EQ(undoCount(), 1);
 }
 
 } // namespace

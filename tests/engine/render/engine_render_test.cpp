@@ -81,18 +81,17 @@ TEST_F(EngineTest, MarkPositionsAndHitTests) {
 TEST_F(EngineTest, PictureOperationsAreReachableByName) {
     load(kLoneO);
     auto svg = callOperation(engine, "exportSVG", Json::array({false, true}));
-    ASSERT_TRUE(svg && svg->is_string());
-    EXPECT_EQ(svg->get<std::string>().rfind("<svg", 0), 0u);
+    ASSERT_TRUE(svg.is_string());
+    EXPECT_EQ(svg.get<std::string>().rfind("<svg", 0), 0u);
     auto png = callOperation(engine, "exportPNG", Json::array({1}));
-    ASSERT_TRUE(png && png->is_string());
-    EXPECT_EQ(png->get<std::string>().rfind("data:image/png;base64,", 0), 0u);
+    ASSERT_TRUE(png.is_string());
+    EXPECT_EQ(png.get<std::string>().rfind("data:image/png;base64,", 0), 0u);
     auto bad = callOperation(engine, "exportPNG", Json::array({-3}));
-    ASSERT_TRUE(bad);
-    EXPECT_TRUE(bad->is_null());
-    ASSERT_TRUE(callOperation(engine, "exportSelectionPNG", Json::array()));
+    EXPECT_TRUE(bad.is_null());
+    EXPECT_TRUE(callOperation(engine, "exportSelectionPNG", Json::array()).is_string());
     auto thumb = callOperation(engine, "renderTemplateSVG", Json::array({Json::object()}));
-    ASSERT_TRUE(thumb && thumb->is_string());
-    EXPECT_NE(thumb->get<std::string>().find("height=\"70\""), std::string::npos);
+    ASSERT_TRUE(thumb.is_string());
+    EXPECT_NE(thumb.get<std::string>().find("height=\"70\""), std::string::npos);
 }
 
 } // namespace

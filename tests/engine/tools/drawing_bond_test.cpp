@@ -70,7 +70,7 @@ TEST_F(BondToolTest, CancellingAFreshDragRemovesItsCarbonWithoutARedoEntry) {
     down(200, 200);
     move(240, 200);
     ASSERT_EQ(engine.mol().atoms.size(), 3u);
-    ASSERT_EQ(undoCount(), 1);
+    ASSERT_EQ(undoCount(), 0) << "the step is recorded when the gesture commits";
     auto g = std::move(held);
     g->cancel(engine);
     EXPECT_EQ(engine.mol().atoms.size(), 2u);

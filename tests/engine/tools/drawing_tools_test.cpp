@@ -102,7 +102,10 @@ TEST_F(DrawingTest, ChargeToolModesChangeTheAtomOneStepEach) {
              "}],\"bonds\":[]}");
         engine.setChargeMode(c.mode);
         const Point o = screen(0, 0);
+        const std::string before = engine.exportMolvane();
         click(o.x, o.y);
+        // A click that changes nothing (a charge already at its limit) records nothing.
+        const int steps = engine.exportMolvane() == before ? 0 : 1;
         const Atom* a = engine.mol().atom(4);
         SCOPED_TRACE(std::string(c.mode) + c.atom);
         EXPECT_EQ(a->q, c.q);
@@ -111,7 +114,7 @@ TEST_F(DrawingTest, ChargeToolModesChangeTheAtomOneStepEach) {
         EXPECT_EQ(a->isRadical(), c.rad);
         const std::string dc = a->dc && a->dc->has_value() ? **a->dc : "";
         EXPECT_EQ(dc, c.dc);
-        EXPECT_EQ(undoCount(), 1);
+        EXPECT_EQ(undoCount(), steps);
         EXPECT_EQ(engine.selection().atom, 4);
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Each room of the engine facade registers its public operations beside its code; the
+// registry (operations.cpp) calls these once.
+#include "engine/engine.h"
+#include "engine/operation_registry.h"
+
+namespace bondscape {
+
+void registerEngineOperations(OperationRegistry& r);            // frame, history, tuning
+void registerStateOperations(OperationRegistry& r);             // state records
+void registerDocumentOperations(OperationRegistry& r);          // documents
+void registerViewOperations(OperationRegistry& r);              // camera and grid
+void registerSettingsOperations(OperationRegistry& r);          // tools and settings
+void registerGeometryOperations(OperationRegistry& r);          // chains, rings, aromaticity
+void registerCleanupOperations(OperationRegistry& r);           // tidy and joining
+void registerSelectionGeometryOperations(OperationRegistry& r); // align, rotate, flip
+void registerDrawingToolOperations(OperationRegistry& r);       // templates, stereo, charges
+void registerFragmentOperations(OperationRegistry& r);          // fragments and placeholders
+void registerChemistryOperations(OperationRegistry& r);         // chemistry and molfiles
+void registerRenderOperations(OperationRegistry& r);            // pictures and mark positions
+void registerSelectionOperations(OperationRegistry& r);         // selection
+void registerClipboardOperations(OperationRegistry& r);         // structure clipboard
+void registerInputOperations(OperationRegistry& r);             // picking
+
+} // namespace bondscape
