@@ -85,6 +85,7 @@ private:
     QColor qcolor(const Rgba& c) const;
     void paintShadow(const QPainterPath& path, bool filled);
 
+    void startSubpath(double x, double y);
     void touch() {
         soleCircle_.reset();
         ++pathOps_;
@@ -94,6 +95,7 @@ private:
     double width_;
     double height_;
     QPainterPath path_;
+    bool hasCurrent_ = false; // the path has a current point (a subpath is open)
     // Set while the path is exactly one full circle: it is filled through the painter's
     // ellipse routine, much cheaper than a general path (grid dots, electrons, discs).
     std::optional<QRectF> soleCircle_;
