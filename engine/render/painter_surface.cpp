@@ -53,17 +53,41 @@ void PainterSurface::restore() {
     if (stack_.empty()) return;
     state_ = stack_.back();
     stack_.pop_back();
+    const bool carry = pathUnderway();
+    const QTransform before = carry ? painter_.transform() : QTransform();
     painter_.restore();
+    if (carry) carryPath(before);
 }
 
 void PainterSurface::translate(double dx, double dy) {
+    const QTransform before = painter_.transform();
     painter_.translate(dx, dy);
+    carryPath(before);
 }
 void PainterSurface::scale(double sx, double sy) {
+    const QTransform before = painter_.transform();
     painter_.scale(sx, sy);
+    carryPath(before);
 }
 void PainterSurface::rotate(double radians) {
+    const QTransform before = painter_.transform();
     painter_.rotate(deg(radians));
+    carryPath(before);
+}
+
+// The path is kept in the painter's current coordinates, but a canvas fixes each point where
+// the transform of its moment puts it: when the transform changes under a path being built,
+// the path is carried into the new coordinates, so it stays where it was drawn.
+void PainterSurface::carryPath(const QTransform& before) {
+    if (!pathUnderway()) return;
+    const QTransform& now = painter_.transform();
+    if (now == before) return;
+    bool invertible = false;
+    const QTransform back = now.inverted(&invertible);
+    if (!invertible) return;
+    path_ = (before * back).map(path_);
+    path_.setFillRule(Qt::WindingFill);
+    soleCircle_.reset();
 }
 
 void PainterSurface::beginPath() {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QTransform>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,8 @@ private:
     void paintShadow(const QPainterPath& path, bool filled);
 
     void startSubpath(double x, double y);
+    bool pathUnderway() const { return hasCurrent_ || pathOps_ > 0; }
+    void carryPath(const QTransform& before);
     void touch() {
         soleCircle_.reset();
         ++pathOps_;

@@ -86,5 +86,22 @@ TEST(PainterSurfaceTest, AnArcAfterACurrentPointIsJoinedToItByALine) {
     EXPECT_EQ(image.pixel(25, 50), qRgb(255, 255, 255));
 }
 
+TEST(PainterSurfaceTest, APathStaysWhereItWasBuiltWhenTheTransformChanges) {
+    // Built under a translation and a scale, stroked after both are undone: a canvas has
+    // fixed the points as they were added.
+    const QImage image = strokeAfterAnotherPath([](Surface& s) {
+        s.save();
+        s.translate(70, 70);
+        s.scale(2, 2);
+        s.arc(0, 0, 10, 0, 2 * kPi);
+        s.restore();
+        s.rotate(0.3); // and one more change under the finished path
+    });
+    const QRect ink = inkBox(image);
+    EXPECT_TRUE(QRect(48, 48, 45, 45).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_NE(image.pixel(90, 70), qRgb(255, 255, 255)) << "the circle's right end";
+}
+
 } // namespace
 } // namespace bondscape
