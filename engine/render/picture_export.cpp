@@ -4,6 +4,7 @@
 #include "engine/clipboard_record.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
+#include "engine/render/qt_svg_text.h"
 #include "engine/render/render_context.h"
 #include "engine/render/scene_data.h"
 #include "engine/render/svg_surface.h"
@@ -215,7 +216,8 @@ std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
     const double ph = std::floor(size->second * scale + 0.5);
     if (pw < 1 || ph < 1 || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
         return std::nullopt;
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    // Text placed and fonted in the SVG's own terms would come out elsewhere than on screen.
+    QSvgRenderer renderer(QByteArray::fromStdString(svgTextForQtRenderer(svg)));
     if (!renderer.isValid()) return std::nullopt;
     QImage image(static_cast<int>(pw), static_cast<int>(ph), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;
