@@ -53,45 +53,77 @@ void PainterSurface::restore() {
     if (stack_.empty()) return;
     state_ = stack_.back();
     stack_.pop_back();
+    const bool carry = pathUnderway();
+    const QTransform before = carry ? painter_.transform() : QTransform();
     painter_.restore();
+    if (carry) carryPath(before);
 }
 
 void PainterSurface::translate(double dx, double dy) {
+    const QTransform before = painter_.transform();
     painter_.translate(dx, dy);
+    carryPath(before);
 }
 void PainterSurface::scale(double sx, double sy) {
+    const QTransform before = painter_.transform();
     painter_.scale(sx, sy);
+    carryPath(before);
 }
 void PainterSurface::rotate(double radians) {
+    const QTransform before = painter_.transform();
     painter_.rotate(deg(radians));
+    carryPath(before);
+}
+
+// The path is kept in the painter's current coordinates, but a canvas fixes each point where
+// the transform of its moment puts it: when the transform changes under a path being built,
+// the path is carried into the new coordinates, so it stays where it was drawn.
+void PainterSurface::carryPath(const QTransform& before) {
+    if (!pathUnderway()) return;
+    const QTransform& now = painter_.transform();
+    if (now == before) return;
+    bool invertible = false;
+    const QTransform back = now.inverted(&invertible);
+    if (!invertible) return;
+    path_ = (before * back).map(path_);
+    path_.setFillRule(Qt::WindingFill);
+    soleCircle_.reset();
 }
 
 void PainterSurface::beginPath() {
-    path_.clear(); // keeps the storage for the next path
+    // clear() keeps the storage for the next path, but also leaves a move to (0, 0) behind,
+    // so the path's element count cannot tell whether there is a current point.
+    path_.clear();
     path_.setFillRule(Qt::WindingFill);
     soleCircle_.reset();
     pathOps_ = 0;
+    hasCurrent_ = false;
+}
+void PainterSurface::startSubpath(double x, double y) {
+    path_.moveTo(x, y);
+    hasCurrent_ = true;
 }
 void PainterSurface::moveTo(double x, double y) {
     touch();
-    path_.moveTo(x, y);
+    startSubpath(x, y);
 }
+// With no current point a segment starts where it would first lead, as on a canvas.
 void PainterSurface::lineTo(double x, double y) {
     touch();
-    if (path_.elementCount() == 0)
-        path_.moveTo(x, y);
+    if (!hasCurrent_)
+        startSubpath(x, y);
     else
         path_.lineTo(x, y);
 }
 void PainterSurface::quadraticCurveTo(double cx, double cy, double x, double y) {
     touch();
-    if (path_.elementCount() == 0) path_.moveTo(cx, cy);
+    if (!hasCurrent_) startSubpath(cx, cy);
     path_.quadTo(cx, cy, x, y);
 }
 void PainterSurface::bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x,
                                    double y) {
     touch();
-    if (path_.elementCount() == 0) path_.moveTo(c1x, c1y);
+    if (!hasCurrent_) startSubpath(c1x, c1y);
     path_.cubicTo(c1x, c1y, c2x, c2y, x, y);
 }
 
@@ -113,8 +145,8 @@ void PainterSurface::arc(double cx, double cy, double r, double start, double en
                                          QLineF(path_.currentPosition(), first).length() < 1e-6);
     touch();
     // Like a canvas: joined to the current point by a straight line.
-    if (path_.elementCount() == 0)
-        path_.moveTo(first);
+    if (!hasCurrent_)
+        startSubpath(first.x(), first.y());
     else
         path_.lineTo(first);
     // Qt counts angles counter-clockwise on screen; the canvas clockwise (y down).
@@ -124,8 +156,8 @@ void PainterSurface::arc(double cx, double cy, double r, double start, double en
 
 void PainterSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
     touch();
-    if (path_.elementCount() == 0) {
-        path_.moveTo(x1, y1);
+    if (!hasCurrent_) {
+        startSubpath(x1, y1);
         return;
     }
     QPointF p0 = path_.currentPosition();
@@ -155,18 +187,18 @@ void PainterSurface::arcTo(double x1, double y1, double x2, double y2, double r)
 void PainterSurface::rect(double x, double y, double w, double h) {
     touch();
     path_.addRect(QRectF(x, y, w, h));
-    path_.moveTo(x, y);
+    startSubpath(x, y);
 }
 
 void PainterSurface::roundRect(double x, double y, double w, double h, double r) {
     touch();
     r = std::max(0.0, std::min({r, std::abs(w) / 2, std::abs(h) / 2}));
     path_.addRoundedRect(QRectF(x, y, w, h).normalized(), r, r);
-    path_.moveTo(x, y);
+    startSubpath(x, y);
 }
 
 void PainterSurface::closePath() {
-    path_.closeSubpath();
+    if (hasCurrent_) path_.closeSubpath();
 }
 
 void PainterSurface::paintShadow(const QPainterPath& path, bool filled) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QTransform>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     QColor qcolor(const Rgba& c) const;
     void paintShadow(const QPainterPath& path, bool filled);
 
+    void startSubpath(double x, double y);
+    bool pathUnderway() const { return hasCurrent_ || pathOps_ > 0; }
+    void carryPath(const QTransform& before);
     void touch() {
         soleCircle_.reset();
         ++pathOps_;
@@ -94,6 +98,7 @@ private:
     double width_;
     double height_;
     QPainterPath path_;
+    bool hasCurrent_ = false; // the path has a current point (a subpath is open)
     // Set while the path is exactly one full circle: it is filled through the painter's
     // ellipse routine, much cheaper than a general path (grid dots, electrons, discs).
     std::optional<QRectF> soleCircle_;

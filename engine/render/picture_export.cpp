@@ -4,6 +4,7 @@
 #include "engine/clipboard_record.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
+#include "engine/render/qt_svg_text.h"
 #include "engine/render/render_context.h"
 #include "engine/render/scene_data.h"
 #include "engine/render/svg_surface.h"
@@ -154,30 +155,49 @@ std::string emptySvg(int width, int height) {
            "\" viewBox=\"0 0 " + w + " " + h + "\">\n</svg>\n";
 }
 
-std::string renderSvg(const SvgExportInput& in) {
+namespace {
+
+void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data,
+               const FrameStyle& style, const PictureLayout& layout) {
+    const double W = layout.width, H = layout.height;
+    RenderContext ctx(in.scene, data, style, ViewTransform{W, H, layout.cam}, in.opts);
+    if (!in.transparent) {
+        surface.setFillColor(Rgba{255, 255, 255, 1});
+        surface.fillRect(0, 0, W, H);
+    }
+    drawBondLayer(surface, ctx);
+    drawAtomLayer(surface, ctx);
+}
+
+} // namespace
+
+void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout& layout) {
+    SceneData data;
+    data.sync(in.scene, 0, in.frags);
+    drawScene(surface, in, data, FrameStyle::resolve(in.theme, in.opts, 1), layout);
+}
+
+std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout) {
+    if (layout) layout->reset();
     const auto bounds = exportBounds(in.scene);
     if (!bounds) return emptySvg(100, 100);
-    double W = std::ceil((bounds->maxX - bounds->minX) * 46 + 60);
-    double H = std::ceil((bounds->maxY - bounds->minY) * 46 + 60);
     // Zoom 1, centred: 30 pixels of margin on every side whatever the screen shows.
-    Camera cam{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2, 1};
+    PictureLayout at{
+        std::ceil((bounds->maxX - bounds->minX) * 46 + 60),
+        std::ceil((bounds->maxY - bounds->minY) * 46 + 60),
+        Camera{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2, 1}};
     SceneData data;
     data.sync(in.scene, 0, in.frags);
     const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
     const auto draw = [&] {
-        SvgSurface svg(W, H);
-        RenderContext ctx(in.scene, data, style, ViewTransform{W, H, cam}, in.opts);
-        if (!in.transparent) {
-            svg.setFillColor(Rgba{255, 255, 255, 1});
-            svg.fillRect(0, 0, W, H);
-        }
-        drawBondLayer(svg, ctx);
-        drawAtomLayer(svg, ctx);
+        SvgSurface svg(at.width, at.height);
+        drawScene(svg, in, data, style, at);
         return svg;
     };
     SvgSurface svg = draw();
     // Labels reach beyond their atoms (a right-hand OMe, a hydrogen group, a charge): when the
     // margin does not hold them the picture grows, so nothing is cut off.
+    const double W = at.width, H = at.height;
     if (const auto box = svg.paintedBox();
         box && (box->minX < 0 || box->minY < 0 || box->maxX > W || box->maxY > H)) {
         constexpr double pad = 6;
@@ -185,12 +205,13 @@ std::string renderSvg(const SvgExportInput& in) {
         const double right = box->maxX > W ? std::ceil(box->maxX - W + pad) : 0;
         const double top = box->minY < 0 ? std::ceil(pad - box->minY) : 0;
         const double bottom = box->maxY > H ? std::ceil(box->maxY - H + pad) : 0;
-        W += left + right;
-        H += top + bottom;
-        cam.cx += (right - left) / 2 / 46;
-        cam.cy -= (bottom - top) / 2 / 46;
+        at.width += left + right;
+        at.height += top + bottom;
+        at.cam.cx += (right - left) / 2 / 46;
+        at.cam.cy -= (bottom - top) / 2 / 46;
         svg = draw();
     }
+    if (layout) *layout = at;
     return svg.document();
 }
 
@@ -215,7 +236,8 @@ std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
     const double ph = std::floor(size->second * scale + 0.5);
     if (pw < 1 || ph < 1 || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
         return std::nullopt;
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    // Text placed and fonted in the SVG's own terms would come out elsewhere than on screen.
+    QSvgRenderer renderer(QByteArray::fromStdString(svgTextForQtRenderer(svg)));
     if (!renderer.isValid()) return std::nullopt;
     QImage image(static_cast<int>(pw), static_cast<int>(ph), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/document.h"
 #include "engine/render/render_style.h"
+#include "engine/render/surface.h"
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 
@@ -31,9 +32,19 @@ struct SvgExportInput {
     RenderOptions opts;
     bool transparent = false;
 };
+// How a picture shows its scene: its size in pixels and the camera centring the scene.
+struct PictureLayout {
+    double width = 0, height = 0;
+    Camera cam;
+};
+
 // The SVG document: W = ceil(width × 46 + 60) by H likewise, the scene drawn at zoom 1 and
 // centred, on a white ground unless transparent; an empty 100 × 100 picture for nothing.
-std::string renderSvg(const SvgExportInput& in);
+// `layout`, when given, receives the layout the scene was drawn with (none for nothing).
+std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout = nullptr);
+// The picture's drawing on any surface of the layout's size: the white ground unless
+// transparent, then the scene layers. The SVG is this drawing recorded.
+void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout& layout);
 // An svg element of the given size with nothing in it.
 std::string emptySvg(int width, int height);
 

@@ -22,9 +22,14 @@ const char* joinName(LineJoin j) {
 
 } // namespace
 
+double svgRounded(double v) {
+    if (!std::isfinite(v) || std::abs(v) < 0.0001) return 0;
+    return std::floor(v * 100 + 0.5) / 100;
+}
+
 std::string svgNumber(double v) {
-    if (!std::isfinite(v) || std::abs(v) < 0.0001) return "0";
-    const double r = std::floor(v * 100 + 0.5) / 100;
+    const double r = svgRounded(v);
+    if (r == 0) return "0";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", r);
     std::string s = buf;
@@ -66,45 +71,31 @@ SvgSurface::SvgSurface(double width, double height) : width_(width), height_(hei
 
 void SvgSurface::save() {
     stack_.push_back(state_);
+    state_.clipGroups = 0;
 }
 
 void SvgSurface::restore() {
     if (stack_.empty()) return;
+    // The clips of this state end here.
+    for (int i = 0; i < state_.clipGroups; ++i)
+        elements_.emplace_back("</g>");
     state_ = stack_.back();
     stack_.pop_back();
 }
 
 void SvgSurface::translate(double dx, double dy) {
     if (!finite({dx, dy})) return;
-    Matrix& m = state_.m;
-    m.e += m.a * dx + m.c * dy;
-    m.f += m.b * dx + m.d * dy;
+    state_.m.translate(dx, dy);
 }
 
 void SvgSurface::scale(double sx, double sy) {
     if (!finite({sx, sy})) return;
-    Matrix& m = state_.m;
-    m.a *= sx;
-    m.b *= sx;
-    m.c *= sy;
-    m.d *= sy;
+    state_.m.scale(sx, sy);
 }
 
 void SvgSurface::rotate(double radians) {
     if (!finite({radians})) return;
-    const double cs = std::cos(radians), sn = std::sin(radians);
-    Matrix& m = state_.m;
-    const Matrix o = m;
-    m.a = o.a * cs + o.c * sn;
-    m.b = o.b * cs + o.d * sn;
-    m.c = o.c * cs - o.a * sn;
-    m.d = o.d * cs - o.b * sn;
-}
-
-void SvgSurface::map(double x, double y, double& ox, double& oy) const {
-    const Matrix& m = state_.m;
-    ox = m.a * x + m.c * y + m.e;
-    oy = m.b * x + m.d * y + m.f;
+    state_.m.rotate(radians);
 }
 
 bool SvgSurface::finite(std::initializer_list<double> numbers) {
@@ -120,8 +111,16 @@ void SvgSurface::extendPath(double x, double y) {
 }
 
 void SvgSurface::paint(const std::optional<Box>& box, double grow) {
-    if (!box) return;
-    const Box b{box->minX - grow, box->minY - grow, box->maxX + grow, box->maxY + grow};
+    if (!box || state_.clippedAway) return;
+    Box b{box->minX - grow, box->minY - grow, box->maxX + grow, box->maxY + grow};
+    if (state_.clip) {
+        // Only what the clip lets through shows.
+        b.minX = std::max(b.minX, state_.clip->minX);
+        b.minY = std::max(b.minY, state_.clip->minY);
+        b.maxX = std::min(b.maxX, state_.clip->maxX);
+        b.maxY = std::min(b.maxY, state_.clip->maxY);
+        if (b.minX > b.maxX || b.minY > b.maxY) return;
+    }
     if (!painted_) {
         painted_ = b;
         return;
@@ -149,6 +148,26 @@ void SvgSurface::command(char letter, std::initializer_list<double> numbers) {
     }
 }
 
+void SvgSurface::moveDevice(Point p) {
+    command('M', {p.x, p.y});
+    curX_ = startX_ = p.x;
+    curY_ = startY_ = p.y;
+    hasCurrent_ = true;
+}
+
+void SvgSurface::lineDevice(Point p) {
+    command('L', {p.x, p.y});
+    curX_ = p.x;
+    curY_ = p.y;
+}
+
+void SvgSurface::ellipticArcDevice(const Affine::Ellipse& e, bool large, bool sweep, Point end) {
+    command('A',
+            {e.rx, e.ry, e.rotationDegrees, large ? 1.0 : 0.0, sweep ? 1.0 : 0.0, end.x, end.y});
+    curX_ = end.x;
+    curY_ = end.y;
+}
+
 void SvgSurface::beginPath() {
     path_.clear();
     pathBox_.reset();
@@ -156,13 +175,9 @@ void SvgSurface::beginPath() {
 }
 
 void SvgSurface::moveTo(double x, double y) {
-    double px, py;
-    map(x, y, px, py);
-    if (!finite({px, py})) return;
-    command('M', {px, py});
-    curX_ = startX_ = px;
-    curY_ = startY_ = py;
-    hasCurrent_ = true;
+    const Point p = state_.m.map(x, y);
+    if (!finite({p.x, p.y})) return;
+    moveDevice(p);
 }
 
 void SvgSurface::lineTo(double x, double y) {
@@ -170,35 +185,28 @@ void SvgSurface::lineTo(double x, double y) {
         moveTo(x, y);
         return;
     }
-    double px, py;
-    map(x, y, px, py);
-    if (!finite({px, py})) return;
-    command('L', {px, py});
-    curX_ = px;
-    curY_ = py;
+    const Point p = state_.m.map(x, y);
+    if (!finite({p.x, p.y})) return;
+    lineDevice(p);
 }
 
 void SvgSurface::quadraticCurveTo(double cx, double cy, double x, double y) {
     if (!hasCurrent_) moveTo(cx, cy);
-    double c1, c2, px, py;
-    map(cx, cy, c1, c2);
-    map(x, y, px, py);
-    if (!finite({c1, c2, px, py})) return;
-    command('Q', {c1, c2, px, py});
-    curX_ = px;
-    curY_ = py;
+    const Point c = state_.m.map(cx, cy), p = state_.m.map(x, y);
+    if (!finite({c.x, c.y, p.x, p.y})) return;
+    command('Q', {c.x, c.y, p.x, p.y});
+    curX_ = p.x;
+    curY_ = p.y;
 }
 
 void SvgSurface::bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
     if (!hasCurrent_) moveTo(c1x, c1y);
-    double a1, a2, b1, b2, px, py;
-    map(c1x, c1y, a1, a2);
-    map(c2x, c2y, b1, b2);
-    map(x, y, px, py);
-    if (!finite({a1, a2, b1, b2, px, py})) return;
-    command('C', {a1, a2, b1, b2, px, py});
-    curX_ = px;
-    curY_ = py;
+    const Affine& m = state_.m;
+    const Point a = m.map(c1x, c1y), b = m.map(c2x, c2y), p = m.map(x, y);
+    if (!finite({a.x, a.y, b.x, b.y, p.x, p.y})) return;
+    command('C', {a.x, a.y, b.x, b.y, p.x, p.y});
+    curX_ = p.x;
+    curY_ = p.y;
 }
 
 void SvgSurface::arc(double cx, double cy, double r, double start, double end,
@@ -210,48 +218,40 @@ void SvgSurface::arc(double cx, double cy, double r, double start, double end,
         sweep = end - start >= kTau ? kTau : std::fmod(std::fmod(end - start, kTau) + kTau, kTau);
     else
         sweep = start - end >= kTau ? -kTau : -std::fmod(std::fmod(start - end, kTau) + kTau, kTau);
-    const Matrix& m = state_.m;
-    const bool mirrored = m.a * m.d - m.b * m.c < 0;
+    const Affine& m = state_.m;
+    const Point centre = m.map(cx, cy);
+    if (!finite({centre.x, centre.y})) return;
+    // The circle becomes this ellipse on the device.
+    const Affine::Ellipse ellipse = m.ellipseOf(r);
     {
-        // The whole circle bounds the arc well enough for the picture's extent.
-        double ccx, ccy;
-        map(cx, cy, ccx, ccy);
-        extendPath(ccx - r, ccy - r);
-        extendPath(ccx + r, ccy + r);
+        // The whole ellipse bounds the arc well enough for the picture's extent.
+        const Point half = m.ellipseHalfExtents(r);
+        extendPath(centre.x - half.x, centre.y - half.y);
+        extendPath(centre.x + half.x, centre.y + half.y);
     }
     if (std::abs(sweep) >= kTau - 0.001) {
-        double px, py;
-        map(cx - r, cy, px, py);
-        command('M', {px, py});
-        path_ += "a " + svgNumber(r) + " " + svgNumber(r) + " 0 1 0 " + svgNumber(2 * r) + " 0 ";
-        path_ += "a " + svgNumber(r) + " " + svgNumber(r) + " 0 1 0 " + svgNumber(-2 * r) + " 0 ";
+        // Two half turns from the point at angle π to the opposite point and back.
+        const Point from = m.map(cx - r, cy);
+        moveDevice(from);
+        const double dx = 2 * (centre.x - from.x), dy = 2 * (centre.y - from.y);
+        const std::string radii = svgNumber(ellipse.rx) + " " + svgNumber(ellipse.ry) + " " +
+                                  svgNumber(ellipse.rotationDegrees) + " 1 0 ";
+        path_ += "a " + radii + svgNumber(dx) + " " + svgNumber(dy) + " ";
+        path_ += "a " + radii + svgNumber(-dx) + " " + svgNumber(-dy) + " ";
         path_ += "Z ";
-        curX_ = startX_ = px;
-        curY_ = startY_ = py;
-        hasCurrent_ = true;
         return;
     }
-    double sx, sy, ex, ey;
-    map(cx + r * std::cos(start), cy + r * std::sin(start), sx, sy);
-    map(cx + r * std::cos(start + sweep), cy + r * std::sin(start + sweep), ex, ey);
+    const Point first = m.map(cx + r * std::cos(start), cy + r * std::sin(start));
+    const Point last = m.map(cx + r * std::cos(start + sweep), cy + r * std::sin(start + sweep));
     // Like a canvas, an arc continues the current subpath with a straight line to its start.
     if (hasCurrent_)
-        command('L', {sx, sy});
-    else {
-        command('M', {sx, sy});
-        startX_ = sx;
-        startY_ = sy;
-    }
-    hasCurrent_ = true;
-    curX_ = sx;
-    curY_ = sy;
+        lineDevice(first);
+    else
+        moveDevice(first);
     if (sweep == 0) return;
-    const int large = std::abs(sweep) > std::numbers::pi ? 1 : 0;
-    int sweepFlag = sweep > 0 ? 1 : 0;
-    if (mirrored) sweepFlag = 1 - sweepFlag;
-    command('A', {r, r, 0, static_cast<double>(large), static_cast<double>(sweepFlag), ex, ey});
-    curX_ = ex;
-    curY_ = ey;
+    // Clockwise on screen is the positive sweep of SVG, unless the transform mirrors.
+    ellipticArcDevice(ellipse, std::abs(sweep) > std::numbers::pi, (sweep > 0) != m.mirrored(),
+                      last);
 }
 
 void SvgSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
@@ -259,43 +259,49 @@ void SvgSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
         moveTo(x1, y1);
         return;
     }
-    double p1x, p1y, p2x, p2y;
-    map(x1, y1, p1x, p1y);
-    map(x2, y2, p2x, p2y);
-    if (!finite({p1x, p1y, p2x, p2y, r})) return;
-    const double ax = curX_ - p1x, ay = curY_ - p1y, bx = p2x - p1x, by = p2y - p1y;
+    if (!finite({x1, y1, x2, y2, r})) return;
+    const Affine& m = state_.m;
+    // The corner is rounded in the coordinates it is drawn in, then mapped.
+    const auto p0 = m.unmap(curX_, curY_);
+    if (!p0) {
+        lineTo(x1, y1);
+        return;
+    }
+    const double ax = p0->x - x1, ay = p0->y - y1, bx = x2 - x1, by = y2 - y1;
     const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
     const double cross = ax * by - ay * bx;
     if (r <= 0 || la == 0 || lb == 0 || std::abs(cross) < 1e-12) {
-        command('L', {p1x, p1y});
-        curX_ = p1x;
-        curY_ = p1y;
+        lineTo(x1, y1);
         return;
     }
     const double cosT = std::clamp((ax * bx + ay * by) / (la * lb), -1.0, 1.0);
     const double half = std::acos(cosT) / 2;
     const double dist = r / std::tan(half);
-    const double t1x = p1x + ax / la * dist, t1y = p1y + ay / la * dist;
-    const double t2x = p1x + bx / lb * dist, t2y = p1y + by / lb * dist;
-    command('L', {t1x, t1y});
-    command('A', {r, r, 0, 0, cross > 0 ? 0.0 : 1.0, t2x, t2y});
-    curX_ = t2x;
-    curY_ = t2y;
+    lineTo(x1 + ax / la * dist, y1 + ay / la * dist);
+    const Point t2 = m.map(x1 + bx / lb * dist, y1 + by / lb * dist);
+    // A left turn (cross > 0) rounds counter-clockwise on screen.
+    ellipticArcDevice(m.ellipseOf(r), false, (cross < 0) != m.mirrored(), t2);
 }
 
 void SvgSurface::rect(double x, double y, double w, double h) {
-    double px, py;
-    map(x, y, px, py);
-    if (!finite({px, py, w, h})) return;
-    command('M', {px, py});
-    command('h', {w});
-    command('v', {h});
-    command('h', {-w});
-    extendPath(px + w, py + h);
+    if (!finite({x, y, w, h})) return;
+    const Affine& m = state_.m;
+    const Point p = m.map(x, y);
+    if (!finite({p.x, p.y})) return;
+    moveDevice(p);
+    if (m.axisAligned()) {
+        const double dw = w * m.a, dh = h * m.d;
+        command('h', {dw});
+        command('v', {dh});
+        command('h', {-dw});
+        extendPath(p.x + dw, p.y + dh);
+    } else {
+        for (const Point q : {m.map(x + w, y), m.map(x + w, y + h), m.map(x, y + h)})
+            command('L', {q.x, q.y});
+    }
     path_ += "Z ";
-    curX_ = startX_ = px;
-    curY_ = startY_ = py;
-    hasCurrent_ = true;
+    curX_ = startX_;
+    curY_ = startY_;
 }
 
 void SvgSurface::roundRect(double x, double y, double w, double h, double r) {
@@ -313,30 +319,25 @@ void SvgSurface::roundRect(double x, double y, double w, double h, double r) {
         rect(x, y, w, h);
         return;
     }
-    double px, py;
-    const auto to = [&](char letter, double ux, double uy) {
-        map(ux, uy, px, py);
-        command(letter, {px, py});
+    const Affine& m = state_.m;
+    const Affine::Ellipse corner = m.ellipseOf(r);
+    const bool sweep = !m.mirrored();
+    const auto to = [&](double ux, double uy) { lineDevice(m.map(ux, uy)); };
+    const auto round = [&](double ux, double uy) {
+        ellipticArcDevice(corner, false, sweep, m.map(ux, uy));
     };
-    const auto corner = [&](double ux, double uy) {
-        map(ux, uy, px, py);
-        command('A', {r, r, 0, 0, 1, px, py});
-    };
-    to('M', x + r, y);
-    startX_ = px;
-    startY_ = py;
-    to('L', x + w - r, y);
-    corner(x + w, y + r);
-    to('L', x + w, y + h - r);
-    corner(x + w - r, y + h);
-    to('L', x + r, y + h);
-    corner(x, y + h - r);
-    to('L', x, y + r);
-    corner(x + r, y);
+    moveDevice(m.map(x + r, y));
+    to(x + w - r, y);
+    round(x + w, y + r);
+    to(x + w, y + h - r);
+    round(x + w - r, y + h);
+    to(x + r, y + h);
+    round(x, y + h - r);
+    to(x, y + r);
+    round(x + r, y);
     path_ += "Z ";
     curX_ = startX_;
     curY_ = startY_;
-    hasCurrent_ = true;
 }
 
 void SvgSurface::closePath() {
@@ -347,23 +348,24 @@ void SvgSurface::closePath() {
 }
 
 void SvgSurface::stroke() {
-    if (path_.empty() || !(state_.lineWidth > 0) || !std::isfinite(state_.lineWidth)) return;
+    const double k = state_.m.lengthScale();
+    const double width = state_.lineWidth * k;
+    if (path_.empty() || !(width > 0) || !std::isfinite(width)) return;
     std::string e = "<path d=\"" + svgEscape(path_) + "\" stroke=\"" + colorHex(state_.stroke) +
-                    "\" stroke-width=\"" + svgNumber(state_.lineWidth) +
-                    "\" fill=\"none\" stroke-linecap=\"" + capName(state_.cap) +
-                    "\" stroke-linejoin=\"" + joinName(state_.join) + "\"";
+                    "\" stroke-width=\"" + svgNumber(width) + "\" fill=\"none\" stroke-linecap=\"" +
+                    capName(state_.cap) + "\" stroke-linejoin=\"" + joinName(state_.join) + "\"";
     const double opacity = state_.alpha * std::clamp(state_.stroke.a, 0.0, 1.0);
     if (opacity < 1) e += " stroke-opacity=\"" + svgNumber(opacity) + "\"";
     if (!state_.dash.empty()) {
         std::string d;
         for (double v : state_.dash) {
             if (!d.empty()) d += ',';
-            d += svgNumber(v);
+            d += svgNumber(v * k);
         }
         e += " stroke-dasharray=\"" + svgEscape(d) + "\"";
     }
     e += "/>";
-    paint(pathBox_, state_.lineWidth / 2);
+    paint(pathBox_, width / 2);
     elements_.push_back(std::move(e));
 }
 
@@ -379,23 +381,70 @@ void SvgSurface::fill() {
 }
 
 void SvgSurface::clipEvenOdd() {
-    beginPath();
+    // The path is already in device coordinates, so the clip path needs no transform of its
+    // own; the group it clips lasts until the state is restored, and nested groups intersect.
+    const std::string id = "bondscape-clip-" + std::to_string(++clipIds_);
+    if (path_.empty())
+        elements_.push_back("<clipPath id=\"" + id + "\"/>");
+    else
+        elements_.push_back("<clipPath id=\"" + id + "\"><path d=\"" + svgEscape(path_) +
+                            "\" clip-rule=\"evenodd\"/></clipPath>");
+    elements_.push_back("<g clip-path=\"url(#" + id + ")\">");
+    ++state_.clipGroups;
+    if (!pathBox_) {
+        state_.clippedAway = true;
+        return;
+    }
+    Box& c = state_.clip ? *state_.clip : state_.clip.emplace(*pathBox_);
+    c.minX = std::max(c.minX, pathBox_->minX);
+    c.minY = std::max(c.minY, pathBox_->minY);
+    c.maxX = std::min(c.maxX, pathBox_->maxX);
+    c.maxY = std::min(c.maxY, pathBox_->maxY);
+    if (c.minX > c.maxX || c.minY > c.maxY) state_.clippedAway = true;
 }
 
 void SvgSurface::fillRect(double x, double y, double w, double h) {
-    double px, py;
-    map(x, y, px, py);
-    if (!finite({px, py, w, h})) return;
-    std::string e = "<rect x=\"" + svgNumber(px) + "\" y=\"" + svgNumber(py) + "\" width=\"" +
-                    svgNumber(w) + "\" height=\"" + svgNumber(h) + "\" fill=\"" +
-                    colorHex(state_.fill) + "\"";
+    if (!finite({x, y, w, h})) return;
+    const Affine& m = state_.m;
     const double opacity = state_.alpha * std::clamp(state_.fill.a, 0.0, 1.0);
-    if (opacity < 1) e += " fill-opacity=\"" + svgNumber(opacity) + "\"";
-    e += "/>";
-    paint(
-        Box{std::min(px, px + w), std::min(py, py + h), std::max(px, px + w), std::max(py, py + h)},
-        0);
-    elements_.push_back(std::move(e));
+    const std::string paintAttrs =
+        "fill=\"" + colorHex(state_.fill) + "\"" +
+        (opacity < 1 ? " fill-opacity=\"" + svgNumber(opacity) + "\"" : std::string()) + "/>";
+    if (m.axisAligned()) {
+        Point p = m.map(x, y);
+        double dw = w * m.a, dh = h * m.d;
+        if (!finite({p.x, p.y, dw, dh})) return;
+        // SVG draws no rectangle of negative size; a canvas fills it from the other corner.
+        if (dw < 0) {
+            p.x += dw;
+            dw = -dw;
+        }
+        if (dh < 0) {
+            p.y += dh;
+            dh = -dh;
+        }
+        elements_.push_back("<rect x=\"" + svgNumber(p.x) + "\" y=\"" + svgNumber(p.y) +
+                            "\" width=\"" + svgNumber(dw) + "\" height=\"" + svgNumber(dh) + "\" " +
+                            paintAttrs);
+        paint(Box{p.x, p.y, p.x + dw, p.y + dh}, 0);
+        return;
+    }
+    // Turned or sheared: the four mapped corners.
+    std::string d;
+    std::optional<Box> box;
+    char letter = 'M';
+    for (const Point q : {m.map(x, y), m.map(x + w, y), m.map(x + w, y + h), m.map(x, y + h)}) {
+        if (!finite({q.x, q.y})) return;
+        d += std::string(1, letter) + " " + svgNumber(q.x) + " " + svgNumber(q.y) + " ";
+        letter = 'L';
+        if (!box) box = Box{q.x, q.y, q.x, q.y};
+        box->minX = std::min(box->minX, q.x);
+        box->minY = std::min(box->minY, q.y);
+        box->maxX = std::max(box->maxX, q.x);
+        box->maxY = std::max(box->maxY, q.y);
+    }
+    elements_.push_back("<path d=\"" + d + "Z \" stroke=\"none\" " + paintAttrs);
+    paint(box, 0);
 }
 
 void SvgSurface::setGlobalAlpha(double a) {
@@ -407,9 +456,16 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
     const State& s = state_;
     std::string e = "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\"";
     if (!s.m.identity()) {
-        e += " transform=\"matrix(" + svgNumber(s.m.a) + " " + svgNumber(s.m.b) + " " +
-             svgNumber(s.m.c) + " " + svgNumber(s.m.d) + " " + svgNumber(s.m.e) + " " +
-             svgNumber(s.m.f) + ")\"";
+        // The text keeps its own coordinates and carries the transform, so rotation and scale
+        // reach the glyphs and the font size. The matrix is written to two decimals; its
+        // translation is worked out from those rounded numbers so that the anchor still lands
+        // exactly where the transform puts it, however far it lies from the origin.
+        const double a = svgRounded(s.m.a), b = svgRounded(s.m.b);
+        const double c = svgRounded(s.m.c), d = svgRounded(s.m.d);
+        const Point anchor = s.m.map(x, y);
+        e += " transform=\"matrix(" + svgNumber(a) + " " + svgNumber(b) + " " + svgNumber(c) + " " +
+             svgNumber(d) + " " + svgNumber(anchor.x - a * x - c * y) + " " +
+             svgNumber(anchor.y - b * x - d * y) + ")\"";
     }
     e += " font-size=\"" + svgNumber(s.font.pixelSize) + "\" font-family=\"" +
          svgEscape(s.font.family.empty() ? "sans-serif" : s.font.family) + "\" fill=\"" +
@@ -446,13 +502,12 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
         std::optional<Box> box;
         for (double cx : {x0, x0 + w})
             for (double cy : {y0, y1}) {
-                double px, py;
-                map(cx, cy, px, py);
-                if (!box) box = Box{px, py, px, py};
-                box->minX = std::min(box->minX, px);
-                box->minY = std::min(box->minY, py);
-                box->maxX = std::max(box->maxX, px);
-                box->maxY = std::max(box->maxY, py);
+                const Point p = s.m.map(cx, cy);
+                if (!box) box = Box{p.x, p.y, p.x, p.y};
+                box->minX = std::min(box->minX, p.x);
+                box->minY = std::min(box->minY, p.y);
+                box->maxX = std::max(box->maxX, p.x);
+                box->maxY = std::max(box->maxY, p.y);
             }
         paint(box, 0);
     }
@@ -471,6 +526,12 @@ std::string SvgSurface::document() const {
         out += e;
         out += '\n';
     }
+    // Clips that no restore ended last to the end of the picture.
+    int open = state_.clipGroups;
+    for (const State& s : stack_)
+        open += s.clipGroups;
+    for (int i = 0; i < open; ++i)
+        out += "</g>\n";
     out += "</svg>\n";
     return out;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // A recording surface that turns drawing calls into SVG elements, for the vector export.
-// Points are mapped through the current transform; lengths (radii, rectangle sizes, line
-// widths) are written as given. Text stays text, measured with Qt's font metrics so that its
+// Geometry is mapped through the current transform as it is recorded, so the picture is in
+// device coordinates: circles under a rotation or an uneven scale become rotated ellipses,
+// rotated rectangles become paths, line widths and dashes scale with the transform, and a
+// clip becomes a clip path over everything drawn until the state it belongs to is restored.
+// Text stays text (carrying the transform), measured with Qt's font metrics so that its
 // spacing matches the screen.
+#include "engine/render/affine.h"
 #include "engine/render/surface.h"
 
 #include <optional>
@@ -14,6 +18,8 @@ namespace bondscape {
 // A number as the SVG export writes it: 0 below 0.0001 in magnitude, otherwise rounded half
 // up to two decimals without trailing zeros, never "-0".
 std::string svgNumber(double v);
+// The value svgNumber writes, as a number.
+double svgRounded(double v);
 // Escapes &, <, > and the double quote, and drops control characters XML cannot carry.
 std::string svgEscape(const std::string& text);
 
@@ -44,7 +50,7 @@ public:
 
     void stroke() override;
     void fill() override;
-    void clipEvenOdd() override; // consumes the path; nothing is clipped
+    void clipEvenOdd() override;
     void fillRect(double x, double y, double w, double h) override;
     void clearRect(double, double, double, double) override {}
 
@@ -69,23 +75,21 @@ public:
 
     // The recorded elements, one per entry.
     const std::vector<std::string>& elements() const { return elements_; }
-    // The whole document: the svg element of width × height with the elements one per line.
+    // The whole document: the svg element of width × height with the elements one per line,
+    // and the clip groups still open closed at the end.
     std::string document() const;
 
     // The box (surface coordinates) covering everything painted so far, strokes with their
-    // half width and texts with their measured advance; none before anything was painted.
+    // half width and texts with their measured advance, cut to the box of the clip they were
+    // painted under; none before anything was painted.
     struct Box {
         double minX, minY, maxX, maxY;
     };
     std::optional<Box> paintedBox() const { return painted_; }
 
 private:
-    struct Matrix {
-        double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-        bool identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && e == 0 && f == 0; }
-    };
     struct State {
-        Matrix m;
+        Affine m;
         Rgba stroke{0, 0, 0, 1};
         Rgba fill{0, 0, 0, 1};
         double lineWidth = 1;
@@ -96,12 +100,18 @@ private:
         TextAlign align = TextAlign::Left;
         TextBaseline baseline = TextBaseline::Alphabetic;
         std::vector<double> dash;
+        int clipGroups = 0;       // clip groups opened since the save that began this state
+        std::optional<Box> clip;  // the clip region's box; none when nothing is clipped
+        bool clippedAway = false; // the clip region is empty
     };
-    void map(double x, double y, double& ox, double& oy) const;
     void command(char letter, std::initializer_list<double> numbers);
     static bool finite(std::initializer_list<double> numbers);
     void extendPath(double x, double y);
     void paint(const std::optional<Box>& box, double grow);
+    // Path segments in device coordinates.
+    void moveDevice(Point p);
+    void lineDevice(Point p);
+    void ellipticArcDevice(const Affine::Ellipse& e, bool large, bool sweep, Point end);
 
     double width_;
     double height_;
@@ -109,11 +119,12 @@ private:
     std::vector<State> stack_;
     std::string path_;
     bool hasCurrent_ = false;
-    double curX_ = 0, curY_ = 0;     // current point, surface coordinates
+    double curX_ = 0, curY_ = 0;     // current point, device coordinates
     double startX_ = 0, startY_ = 0; // start of the current subpath
     std::vector<std::string> elements_;
     std::optional<Box> pathBox_;
     std::optional<Box> painted_;
+    int clipIds_ = 0;
 };
 
 } // namespace bondscape

@@ -82,7 +82,9 @@ QFont buildLayoutFont(const FontSpec& fontSpec) {
     if (!families.isEmpty())
         font.setFamilies(families);
     else
-        font.setFamily(QString()); // the style hint picks the system's family
+        // The system's family for the style hint: an empty family would leave the choice to
+        // font matching, which can land on any installed face (a maths font, say).
+        font.setFamily(font.defaultFamily());
     font.setPixelSize(kLayoutPixelSize);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(fontSpec.weight, 1, 1000)));
     font.setItalic(fontSpec.italic);

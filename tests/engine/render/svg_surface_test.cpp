@@ -3,9 +3,14 @@
 #include "engine/render/svg_surface.h"
 #include "engine/render/text_metrics.h"
 
+#include <QString>
+#include <QXmlStreamReader>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
+#include <regex>
 
 namespace bondscape {
 namespace {
@@ -111,6 +116,176 @@ TEST(SvgSurfaceTest, MeasuresTextAsTheScreenDoes) {
     EXPECT_DOUBLE_EQ(w, textAdvance(f, "NH"));
     f.pixelSize = 34;
     EXPECT_NEAR(textAdvance(f, "NH"), 2 * w, 1e-9);
+}
+
+// Each painted element of the document with the clip paths of the groups around it, and
+// each clip path's outline; the document must be well-formed.
+struct ClipReading {
+    std::vector<std::pair<std::string, std::vector<std::string>>> painted;
+    std::map<std::string, std::string> clipOutline;
+    std::map<std::string, std::string> clipRule;
+    bool wellFormed = false;
+};
+
+ClipReading readClips(const std::string& svg) {
+    ClipReading out;
+    QXmlStreamReader xml(QString::fromStdString(svg));
+    std::vector<std::string> groups; // the clip of each open group, "" for none
+    std::string inClip;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const std::string tag = xml.name().toString().toStdString();
+            const auto attr = [&](const char* name) {
+                return xml.attributes().value(name).toString().toStdString();
+            };
+            if (tag == "clipPath") {
+                inClip = attr("id");
+                out.clipOutline[inClip];
+            } else if (tag == "g") {
+                groups.push_back(attr("clip-path"));
+            } else if (!inClip.empty()) {
+                out.clipOutline[inClip] = attr("d");
+                out.clipRule[inClip] = attr("clip-rule");
+            } else if (tag != "svg") {
+                std::vector<std::string> clips;
+                for (const auto& g : groups)
+                    if (!g.empty()) clips.push_back(g);
+                out.painted.emplace_back(tag, clips);
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QString("clipPath")) inClip.clear();
+            if (xml.name() == QString("g")) groups.pop_back();
+        }
+    }
+    out.wellFormed = !xml.hasError();
+    return out;
+}
+
+TEST(SvgSurfaceTest, AClipCoversWhatIsDrawnUntilItsStateIsRestored) {
+    SvgSurface s(100, 100);
+    s.save();
+    s.translate(10, 0);
+    s.beginPath();
+    s.rect(0, 0, 20, 20);
+    s.rect(5, 5, 10, 10);
+    s.clipEvenOdd();
+    s.beginPath();
+    s.moveTo(0, 10);
+    s.lineTo(50, 10);
+    s.stroke(); // shows only from x 10 to 30 on the device
+    s.save();
+    s.beginPath();
+    s.arc(10, 10, 5, 0, 2 * std::numbers::pi, false);
+    s.clipEvenOdd();
+    s.fillRect(-10, 0, 100, 100); // inside both clips: the circle's box
+    s.restore();
+    s.fillRect(0, 50, 5, 5); // under the first clip, outside it: nothing shows
+    s.restore();
+    s.fillRect(85, 90, 5, 5); // no clip any more
+    s.save();
+    s.beginPath();
+    s.clipEvenOdd(); // an empty clip hides everything
+    s.fillRect(0, 0, 100, 100);
+
+    const ClipReading r = readClips(s.document());
+    ASSERT_TRUE(r.wellFormed) << s.document();
+    ASSERT_EQ(r.clipOutline.size(), 3u);
+    const std::string first = "url(#bondscape-clip-1)", second = "url(#bondscape-clip-2)";
+    EXPECT_EQ(r.clipOutline.at("bondscape-clip-1"),
+              "M 10 0 h 20 v 20 h -20 Z M 15 5 h 10 v 10 h -10 Z ")
+        << "in device coordinates";
+    EXPECT_EQ(r.clipRule.at("bondscape-clip-1"), "evenodd");
+    EXPECT_EQ(r.clipOutline.at("bondscape-clip-3"), "") << "clips everything";
+    using Painted = std::pair<std::string, std::vector<std::string>>;
+    const std::vector<Painted> expected = {
+        {"path", {first}},
+        {"rect", {first, second}},
+        {"rect", {first}},
+        {"rect", {}},
+        {"rect", {"url(#bondscape-clip-3)"}},
+    };
+    EXPECT_EQ(r.painted, expected);
+
+    const auto box = s.paintedBox();
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->minX, 10);
+    EXPECT_DOUBLE_EQ(box->minY, 5);  // the circle's box
+    EXPECT_DOUBLE_EQ(box->maxX, 90); // the unclipped square
+    EXPECT_DOUBLE_EQ(box->maxY, 95);
+}
+
+TEST(SvgSurfaceTest, PaintedBoxFollowsTheTransform) {
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> draw;
+        SvgSurface::Box box;
+    };
+    const double half = 20 * std::sqrt(2.0) + 1; // the turned square's half diagonal and pen
+    const Case cases[] = {
+        {"turned square",
+         [](Surface& s) {
+             s.translate(50, 50);
+             s.rotate(std::numbers::pi / 4);
+             s.scale(2, 2);
+             s.beginPath();
+             s.rect(-10, -10, 20, 20);
+             s.stroke(); // width 1 becomes 2
+         },
+         {50 - half, 50 - half, 50 + half, 50 + half}},
+        {"circle under an uneven scale",
+         [](Surface& s) {
+             s.translate(50, 50);
+             s.scale(3, 1);
+             s.beginPath();
+             s.arc(0, 0, 10, 0, 2 * std::numbers::pi, false);
+             s.fill();
+         },
+         {20, 40, 80, 60}},
+        {"turned ground",
+         [](Surface& s) {
+             s.translate(50, 50);
+             s.rotate(std::numbers::pi / 2);
+             s.fillRect(0, 0, 30, 10);
+         },
+         {40, 50, 50, 80}},
+    };
+    for (const auto& c : cases) {
+        SvgSurface s(100, 100);
+        c.draw(s);
+        const auto box = s.paintedBox();
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_NEAR(box->minX, c.box.minX, 1e-9) << c.name;
+        EXPECT_NEAR(box->minY, c.box.minY, 1e-9) << c.name;
+        EXPECT_NEAR(box->maxX, c.box.maxX, 1e-9) << c.name;
+        EXPECT_NEAR(box->maxY, c.box.maxY, 1e-9) << c.name;
+    }
+}
+
+TEST(SvgSurfaceTest, TurnedTextLandsWhereTheTransformPutsItsAnchor) {
+    // The matrix is written to two decimals; far from the origin that alone would move the
+    // text by a pixel.
+    SvgSurface s(800, 600);
+    s.translate(300, 200);
+    s.rotate(std::numbers::pi / 4);
+    s.scale(1.5, 1.5);
+    s.fillText("x", 250, -120);
+    const auto els = svgElements(s.document());
+    ASSERT_EQ(els.size(), 1u);
+    std::smatch m;
+    const std::string t = els[0].attr("transform");
+    ASSERT_TRUE(
+        std::regex_match(t, m, std::regex(R"(matrix\((\S+) (\S+) (\S+) (\S+) (\S+) (\S+)\))")))
+        << t;
+    double k[6];
+    for (int i = 0; i < 6; ++i)
+        k[i] = std::stod(m[i + 1]);
+    const double x = els[0].num("x"), y = els[0].num("y");
+    const double c = std::cos(std::numbers::pi / 4) * 1.5;
+    EXPECT_NEAR(k[0] * x + k[2] * y + k[4], 300 + c * 250 + c * 120, 0.01);
+    EXPECT_NEAR(k[1] * x + k[3] * y + k[5], 200 + c * 250 - c * 120, 0.01);
+    EXPECT_NEAR(k[0], c, 0.005) << "the glyphs turn and scale with the transform";
+    EXPECT_EQ(els[0].attr("font-size"), "10");
 }
 
 } // namespace

@@ -1,0 +1,248 @@
+// One drawing, two backends: the SVG recorded from a drawing and rasterised as the picture
+// export does it must look like the same drawing painted through QPainter.
+#include "engine/render/painter_surface.h"
+#include "engine/render/picture_export.h"
+#include "engine/render/svg_surface.h"
+#include "support/engine_fixture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace bondscape {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+using Drawing = std::function<void(Surface&)>;
+
+QImage painted(int width, int height, const Drawing& draw) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PainterSurface surface(painter, width, height);
+    draw(surface);
+    return image;
+}
+
+QImage rasterised(const std::string& svg) {
+    const auto png = rasterizeSvg(svg, 1, Rgba{255, 255, 255, 1});
+    QImage image;
+    if (png) image.loadFromData(QByteArray::fromStdString(*png), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage recorded(int width, int height, const Drawing& draw) {
+    SvgSurface surface(width, height);
+    draw(surface);
+    return rasterised(surface.document());
+}
+
+// Each channel averaged over the 3 × 3 pixels around, so that antialiasing and the small
+// differences between Qt's two text renderers even out while shapes and places stay.
+std::vector<std::array<int, 3>> blurred(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    std::vector<std::array<int, 3>> out(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::array<int, 3> sum{};
+            int n = 0;
+            for (int v = std::max(0, y - 1); v <= std::min(h - 1, y + 1); ++v)
+                for (int u = std::max(0, x - 1); u <= std::min(w - 1, x + 1); ++u) {
+                    const QRgb p = image.pixel(u, v);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                    ++n;
+                }
+            out[static_cast<std::size_t>(y * w + x)] = {sum[0] / n, sum[1] / n, sum[2] / n};
+        }
+    return out;
+}
+
+// Of the pixels inked in either picture, those whose colours stay far apart after blurring.
+struct Disagreement {
+    int inked = 0;
+    int differing = 0;
+    double fraction() const { return inked ? static_cast<double>(differing) / inked : 1; }
+};
+
+Disagreement compare(const QImage& a, const QImage& b) {
+    Disagreement d;
+    if (a.size() != b.size() || a.isNull()) return d;
+    const auto pa = blurred(a), pb = blurred(b);
+    for (std::size_t i = 0; i < pa.size(); ++i) {
+        bool inked = false, differs = false;
+        for (int c = 0; c < 3; ++c) {
+            inked = inked || pa[i][c] < 224 || pb[i][c] < 224;
+            differs = differs || std::abs(pa[i][c] - pb[i][c]) > 64;
+        }
+        d.inked += inked;
+        d.differing += inked && differs;
+    }
+    return d;
+}
+
+// Keeps both pictures of a failed comparison for a look.
+std::string keep(const QImage& raster, const QImage& vector, const std::string& name) {
+    std::string stem = ::testing::TempDir() + "agreement-";
+    for (char ch : name)
+        stem += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '-';
+    raster.save(QString::fromStdString(stem + "-painter.png"));
+    vector.save(QString::fromStdString(stem + "-svg.png"));
+    return " (pictures kept as " + stem + "-*.png)";
+}
+
+// Antialiasing and the two text renderers leave at most a percent or so of the inked pixels
+// apart; a shape or label drawn in the wrong place, size or turn leaves most of its own.
+constexpr double kTolerance = 0.03;
+
+TEST(PictureAgreementTest, TransformedShapesAndTextLookTheSameOnBothSurfaces) {
+    struct Case {
+        const char* name;
+        Drawing draw;
+    };
+    const Case cases[] = {
+        {"ellipse from a circle under rotation and uneven scale",
+         [](Surface& s) {
+             s.save();
+             s.translate(80, 60);
+             s.rotate(0.5);
+             s.scale(2.2, 0.8);
+             s.beginPath();
+             s.arc(0, 0, 25, 0, 2 * kPi);
+             s.restore();
+             s.setLineWidth(3);
+             s.stroke();
+         }},
+        {"elliptic arc joined to a point",
+         [](Surface& s) {
+             s.save();
+             s.translate(80, 60);
+             s.rotate(-0.7);
+             s.scale(0.7, 1.9);
+             s.beginPath();
+             s.moveTo(-30, 0);
+             s.arc(0, 0, 25, 0.3, 2.6, true);
+             s.restore();
+             s.setLineWidth(3);
+             s.setLineJoin(LineJoin::Round);
+             s.stroke();
+         }},
+        {"filled ellipse",
+         [](Surface& s) {
+             s.save();
+             s.translate(80, 60);
+             s.rotate(1.1);
+             s.scale(1.6, 0.5);
+             s.setFillColor(Rgba{40, 90, 200, 1});
+             s.beginPath();
+             s.arc(0, 0, 30, 0, 6.3);
+             s.fill();
+             s.restore();
+         }},
+        {"rotated and scaled text",
+         [](Surface& s) {
+             s.save();
+             s.translate(70, 70);
+             s.rotate(-0.6);
+             s.scale(1.4, 1.4);
+             s.setFont(FontSpec{"DejaVu Sans", 17, 700, false});
+             s.setFillColor(Rgba{20, 20, 20, 1});
+             s.fillText("CO2Me", 0, 0);
+             s.setTextAlign(TextAlign::Center);
+             s.setTextBaseline(TextBaseline::Middle);
+             s.fillText("NH", 20, 25);
+             s.restore();
+         }},
+        {"line width and dashes under a scale",
+         [](Surface& s) {
+             s.save();
+             s.translate(20, 20);
+             s.rotate(0.3);
+             s.scale(2.5, 2.5);
+             s.setLineWidth(1.5);
+             s.beginPath();
+             s.rect(5, 0, 30, 12);
+             s.stroke();
+             s.setLineDash({3, 2});
+             s.beginPath();
+             s.moveTo(5, 20);
+             s.lineTo(40, 20);
+             s.stroke();
+             s.restore();
+         }},
+        {"turned rectangles",
+         [](Surface& s) {
+             s.save();
+             s.translate(80, 60);
+             s.rotate(0.8);
+             s.scale(1.5, 0.9);
+             s.setFillColor(Rgba{200, 60, 40, 1});
+             s.fillRect(-30, -12, 60, 24);
+             s.setLineWidth(2);
+             s.beginPath();
+             s.roundRect(-35, -30, 70, 60, 12);
+             s.moveTo(-40, 35);
+             s.arcTo(40, 35, 40, 0, 10);
+             s.lineTo(40, 0);
+             s.stroke();
+             s.restore();
+         }},
+    };
+    for (const auto& c : cases) {
+        const QImage raster = painted(160, 120, c.draw);
+        const QImage vector = recorded(160, 120, c.draw);
+        const Disagreement d = compare(raster, vector);
+        EXPECT_GT(d.inked, 200) << c.name;
+        EXPECT_LE(d.fraction(), kTolerance)
+            << c.name << ": " << d.differing << " of " << d.inked << " inked pixels differ"
+            << keep(raster, vector, c.name);
+    }
+}
+
+class PictureAgreementOfASheetTest : public test::EngineTest {};
+
+TEST_F(PictureAgreementOfASheetTest, EveryBondKindAndLabelLooksTheSameOnBothSurfaces) {
+    // A benzene ring with a chain: single, aromatic-ring and chain double, triple, wedge,
+    // hash, wavy, bold and dashed bonds; N, O, an NH with its hydrogen, a group label and
+    // charges.
+    load(R"({"atoms":[
+        {"id":0,"el":"C","x":0,"y":1},{"id":1,"el":"C","x":0.866,"y":0.5},
+        {"id":2,"el":"C","x":0.866,"y":-0.5},{"id":3,"el":"C","x":0,"y":-1},
+        {"id":4,"el":"C","x":-0.866,"y":-0.5},{"id":5,"el":"N","x":-0.866,"y":0.5},
+        {"id":6,"el":"C","x":1.732,"y":1},{"id":7,"el":"O","x":2.598,"y":0.5},
+        {"id":8,"el":"C","x":1.732,"y":2},{"id":9,"el":"C","x":1.732,"y":3},
+        {"id":10,"el":"C","x":0,"y":-2},{"id":11,"el":"N","x":-0.866,"y":-2.5,"q":1},
+        {"id":12,"el":"C","x":0.866,"y":-2.5},{"id":13,"el":"O","x":-1.732,"y":-0.5,"q":-1},
+        {"id":14,"el":"CO2Me","x":-0.866,"y":2.2},
+        {"id":15,"el":"N","x":2.6,"y":-1},{"id":16,"el":"C","x":3.5,"y":-1.5}],
+      "bonds":[
+        {"a":0,"b":1,"order":2},{"a":1,"b":2},{"a":2,"b":3,"order":2},{"a":3,"b":4},
+        {"a":4,"b":5,"order":2},{"a":5,"b":0},{"a":1,"b":6},{"a":6,"b":7,"order":2},
+        {"a":6,"b":8,"stereo":"wedge"},{"a":8,"b":9,"order":3},{"a":3,"b":10,"stereo":"hash"},
+        {"a":10,"b":11,"stereo":"wavy"},{"a":10,"b":12,"stereo":"bold"},
+        {"a":4,"b":13,"stereo":"dash"},{"a":5,"b":14},{"a":2,"b":15},{"a":15,"b":16}]})");
+    const SvgExportInput in{engine.mol(), engine.theme(), engine.fragments(),
+                            engine.renderOptions(), false};
+    std::optional<PictureLayout> layout;
+    const std::string svg = renderSvg(in, &layout);
+    ASSERT_TRUE(layout);
+    const int w = static_cast<int>(layout->width), h = static_cast<int>(layout->height);
+    const QImage raster = painted(w, h, [&](Surface& s) { drawPicture(s, in, *layout); });
+    const QImage vector = rasterised(svg);
+    ASSERT_EQ(vector.size(), raster.size());
+    const Disagreement d = compare(raster, vector);
+    EXPECT_GT(d.inked, 2000);
+    EXPECT_LE(d.fraction(), kTolerance) << d.differing << " of " << d.inked
+                                        << " inked pixels differ" << keep(raster, vector, "sheet");
+}
+
+} // namespace
+} // namespace bondscape
