@@ -2,16 +2,15 @@
 
 #include "engine/arrow_anchors.h"
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_set>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSnapReach = 0.45; // bond lengths
 
 std::unordered_set<int> atomsIn3D(const Mol& mol) {

@@ -1,11 +1,11 @@
 #include "engine/geometry/cleanup.h"
 
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,7 +13,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 bool allowed(const AtomScope& scope, int id) {

@@ -2,16 +2,14 @@
 // length 1, the attachment atom first, the body growing away from it toward 210 degrees, and
 // the whole drawing centred on its atoms' centroid.
 #include "engine/geometry/fragment_geometry.h"
+#include "engine/numeric.h"
 
 #include <cmath>
 #include <initializer_list>
-#include <numbers>
 #include <string>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double rad(double deg) {
     return deg * kPi / 180;

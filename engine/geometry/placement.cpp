@@ -1,14 +1,14 @@
 #include "engine/geometry/placement.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 const Atom* atomOf(const PlacementContext& ctx, int id) {

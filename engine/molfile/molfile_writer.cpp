@@ -1,10 +1,10 @@
 #include "engine/molfile/molfile_writer.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_map>
 
 namespace bondscape {
@@ -32,7 +32,7 @@ std::unordered_map<int, double> componentDepths(const Mol& mol) {
             if (auto p = v->find("pitch"); p != v->end() && p->is_number())
                 pitch = p->get<double>();
         }
-        const double py = pitch * std::numbers::pi / 180, yy = yaw * std::numbers::pi / 180;
+        const double py = pitch * kPi / 180, yy = yaw * kPi / 180;
         for (int id : c.atomIds) {
             auto it = coords->find(std::to_string(id));
             if (it == coords->end() || !it->is_array() || it->size() < 3) continue;

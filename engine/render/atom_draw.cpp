@@ -1,16 +1,15 @@
 #include "engine/render/atom_draw.h"
 
+#include "engine/numeric.h"
 #include "engine/render/color.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const char* const kMinus = "\xe2\x88\x92";            // U+2212, the minus sign
 const char* const kEmptyPlaceholder = "\xe2\x98\x90"; // U+2610, an unnamed placeholder
 

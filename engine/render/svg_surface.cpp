@@ -1,17 +1,17 @@
 #include "engine/render/svg_surface.h"
 
+#include "engine/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace bondscape {
 namespace {
 
-constexpr double kTau = 2 * std::numbers::pi;
+constexpr double kTau = 2 * kPi;
 
 const char* capName(LineCap c) {
     return c == LineCap::Round ? "round" : c == LineCap::Square ? "square" : "butt";
@@ -246,7 +246,7 @@ void SvgSurface::arc(double cx, double cy, double r, double start, double end,
     curX_ = sx;
     curY_ = sy;
     if (sweep == 0) return;
-    const int large = std::abs(sweep) > std::numbers::pi ? 1 : 0;
+    const int large = std::abs(sweep) > kPi ? 1 : 0;
     int sweepFlag = sweep > 0 ? 1 : 0;
     if (mirrored) sweepFlag = 1 - sweepFlag;
     command('A', {r, r, 0, static_cast<double>(large), static_cast<double>(sweepFlag), ex, ey});

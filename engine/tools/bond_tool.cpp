@@ -3,6 +3,7 @@
 // all go through the same plan functions, so the preview is what a click builds.
 #include "engine/engine.h"
 #include "engine/geometry/cleanup.h"
+#include "engine/numeric.h"
 #include "engine/tools/drawing_gestures.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMoveThreshold = 10; // pixels before a press counts as a drag
 
 bool wedgeOrHash(const std::optional<std::string>& st) {
