@@ -22,7 +22,7 @@ std::unordered_set<int> atomsIn3D(const Mol& mol) {
 
 double roundTo(double ang, double stepDeg) {
     const double step = stepDeg * kPi / 180;
-    return step > 0 ? std::round(ang / step) * step : ang;
+    return step > 0 ? roundHalfUp(ang / step) * step : ang;
 }
 
 // Connected components of the selected atoms through bonds between selected atoms, each in

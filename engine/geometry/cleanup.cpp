@@ -209,7 +209,7 @@ void relaxRings(Mol& mol, const std::vector<Ring>& cycles, const AtomScope& inSc
 double tidyAngleFor(const PlacementContext& ctx, int u, const std::vector<double>& fixedAngles,
                     double currentAngle) {
     const double step = 30 * kDeg;
-    if (fixedAngles.empty()) return std::round(currentAngle / step) * step;
+    if (fixedAngles.empty()) return roundHalfUp(currentAngle / step) * step;
     if (fixedAngles.size() == 1) {
         const double b = fixedAngles[0];
         const double up = b + 120 * kDeg, down = b - 120 * kDeg;

@@ -114,8 +114,8 @@ public:
         }
         const double n = static_cast<double>(g_.atoms.size());
         for (auto& a : g_.atoms) {
-            a.x = std::round((a.x - sx / n) * 1e4) / 1e4 + 0.0;
-            a.y = std::round((a.y - sy / n) * 1e4) / 1e4 + 0.0;
+            a.x = roundHalfUp((a.x - sx / n) * 1e4) / 1e4;
+            a.y = roundHalfUp((a.y - sy / n) * 1e4) / 1e4;
         }
         g_.connIdx = 0;
         return fragGeometryJson(g_);

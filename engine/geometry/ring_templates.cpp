@@ -545,7 +545,7 @@ double ringSnapAngle(const RingContext& ctx, const RingAnchor& anchor, double th
         }
     }
     const double step = limits::clampSnapAngle(ctx.settings.snapAngle) * kDeg;
-    return std::round(theta / step) * step;
+    return roundHalfUp(theta / step) * step;
 }
 
 RingPlan attachJoins(const RingContext& ctx, RingPlan plan, const RingAnchor& anchor) {

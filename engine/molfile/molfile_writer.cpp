@@ -69,8 +69,7 @@ std::string fixedField(double value, int width, int decimals) {
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const long long n =
-        static_cast<long long>(std::floor(value * static_cast<double>(scale) + 0.5));
+    const long long n = static_cast<long long>(roundHalfUp(value * static_cast<double>(scale)));
     const unsigned long long mag =
         n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
     std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));

@@ -33,7 +33,7 @@ FontSpec labelFont(const RenderContext& ctx, const Atom& a, double fs) {
     FontSpec f;
     f.pixelSize = fs;
     f.weight = a.weight && std::isfinite(*a.weight)
-                   ? std::clamp(static_cast<int>(std::floor(*a.weight + 0.5)), 1, 1000)
+                   ? std::clamp(static_cast<int>(roundHalfUp(*a.weight)), 1, 1000)
                    : ctx.style.atomWeight;
     f.family = a.font && !a.font->empty() ? *a.font : ctx.style.labelFamily;
     return f;

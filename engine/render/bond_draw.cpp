@@ -286,7 +286,7 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
     if (stereo == "wavy") {
         s.setLineDash({});
         const double ratio = g.len / (14 * sc);
-        const int half = std::max(4, 2 * static_cast<int>(std::floor(std::min(ratio, 1e6) + 0.5)));
+        const int half = std::max(4, 2 * static_cast<int>(roundHalfUp(std::min(ratio, 1e6))));
         const double A = 2.3 * sc;
         const int steps = 10 * half;
         s.beginPath();

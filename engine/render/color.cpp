@@ -196,7 +196,7 @@ int hexDigit(char c) {
 }
 
 int channel(double v) {
-    return static_cast<int>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5));
+    return static_cast<int>(roundHalfUp(std::clamp(v, 0.0, 255.0)));
 }
 
 // One argument of a colour function: a plain decimal number with an optional unit.
@@ -434,7 +434,7 @@ std::string colorHex(const Rgba& c) {
 std::string colorCss(const Rgba& c) {
     if (c.a >= 1) return colorHex(c);
     char buf[48];
-    const double a = std::floor(std::clamp(c.a, 0.0, 1.0) * 1000 + 0.5) / 1000;
+    const double a = roundHalfUp(std::clamp(c.a, 0.0, 1.0) * 1000) / 1000;
     std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%g)", std::clamp(c.r, 0, 255),
                   std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255), a);
     return buf;

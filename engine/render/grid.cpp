@@ -47,7 +47,7 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
     const Rgba sheet = theme.color("--sheet", Rgba{255, 255, 255, 1});
     if (style != "dot" && color.a < 1 && sheet.a >= 1) {
         const auto mix = [&](int g, int b) {
-            return static_cast<int>(std::floor(g * color.a + b * (1 - color.a) + 0.5));
+            return static_cast<int>(roundHalfUp(g * color.a + b * (1 - color.a)));
         };
         color = Rgba{mix(color.r, sheet.r), mix(color.g, sheet.g), mix(color.b, sheet.b), 1};
     }
