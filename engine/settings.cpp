@@ -1,5 +1,7 @@
 #include "engine/settings.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,7 +22,7 @@ double clampSnapAngle(double deg) {
 
 int clampChainLen(double n) {
     if (!std::isfinite(n)) return 6;
-    return static_cast<int>(std::clamp(std::floor(n + 0.5), 2.0, 60.0));
+    return static_cast<int>(std::clamp(roundHalfUp(n), 2.0, 60.0));
 }
 
 double clampEraseBrushR(const Json& r) {
@@ -30,7 +32,7 @@ double clampEraseBrushR(const Json& r) {
 
 int clampHistoryLimit(const Json& n) {
     if (!n.is_number() || !std::isfinite(n.get<double>())) return 100;
-    return static_cast<int>(std::clamp(std::floor(n.get<double>() + 0.5), 20.0, 500.0));
+    return static_cast<int>(std::clamp(roundHalfUp(n.get<double>()), 20.0, 500.0));
 }
 
 double clampZoomSpeed(double s) {

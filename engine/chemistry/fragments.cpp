@@ -99,6 +99,9 @@ FragmentData normaliseFragment(const std::string& label, const Json& data) {
     } else if (formula != rec.end() && formula->is_string()) {
         f.formula = parseFormulaText(formula->get<std::string>());
     }
+    // A drawing naming one atom pair twice would expand to two bonds between the same atoms,
+    // which no document may hold; the first of them is the bond.
+    if (auto s = rec.find("structure"); s != rec.end()) *s = withoutRepeatedBonds(*s);
     // A group that comes with a drawing but no formula is what its drawing shows, never an
     // unknown element of mass 0.
     bool drawn = false;

@@ -34,7 +34,8 @@ const FragmentData* builtinFragment(std::string_view label);
 
 // Normalises fragment data from outside: `formula` as a map (copied, whole counts only) or as
 // text (parseFormulaText); `mw` computed from the formula when it is not a finite number;
-// `generic` read as a boolean. Other fields are carried along.
+// `generic` read as a boolean; a `structure` loses the bond rows that repeat an atom pair (the
+// first row of a pair stays). Other fields are carried along.
 FragmentData normaliseFragment(const std::string& label, const Json& data);
 
 class FragmentRegistry {

@@ -3,7 +3,10 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/valence.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace bondscape {
 namespace {
@@ -55,11 +58,12 @@ std::optional<DrawnGroup> readDrawnGroup(const Json& s) {
         if (!k || *k < 0 || *k >= static_cast<int>(index.size())) return -1;
         return index[static_cast<std::size_t>(*k)];
     };
+    std::set<std::pair<int, int>> joined;
     if (const Json* bonds = field(s, "b", "bonds"); bonds && bonds->is_array())
         for (const auto& row : *bonds) {
             if (!row.is_array() || row.size() < 2) continue;
             const int i = at(row[0]), j = at(row[1]);
-            if (i < 0 || j < 0 || i == j) continue;
+            if (i < 0 || j < 0 || i == j || !joined.insert(std::minmax(i, j)).second) continue;
             Bond b;
             b.a = i;
             b.b = j;
@@ -69,6 +73,26 @@ std::optional<DrawnGroup> readDrawnGroup(const Json& s) {
         }
     if (auto c = s.find("connIdx"); c != s.end()) g.attach = at(*c);
     return g;
+}
+
+Json withoutRepeatedBonds(const Json& s) {
+    if (!s.is_object()) return s;
+    const char* key = s.contains("b") ? "b" : "bonds"; // the list readDrawnGroup reads
+    auto bonds = s.find(key);
+    if (bonds == s.end() || !bonds->is_array()) return s;
+    std::set<std::pair<int, int>> joined;
+    Json kept = Json::array();
+    for (const auto& row : *bonds) {
+        if (row.is_array() && row.size() >= 2) {
+            const auto i = wholeNumber(row[0]), j = wholeNumber(row[1]);
+            if (i && j && *i != *j && !joined.insert(std::minmax(*i, *j)).second) continue;
+        }
+        kept.push_back(row);
+    }
+    if (kept.size() == bonds->size()) return s;
+    Json out = s;
+    out[key] = std::move(kept);
+    return out;
 }
 
 std::optional<ElementCounts> structureFormula(const Json& s) {

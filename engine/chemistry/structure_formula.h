@@ -19,8 +19,14 @@ struct DrawnGroup {
 
 // Reads {a|atoms: [[el, x, y(, charge)], ...], b|bonds: [[i, j(, order)], ...], connIdx}.
 // Rows without an element or finite coordinates are skipped, bonds naming them or joining an
-// atom to itself dropped; an order outside 1…3 reads as 1. None when no atom is readable.
+// atom to itself dropped, and so is a bond between two atoms an earlier row already joined (in
+// either direction): the first bond of a pair stays. An order outside 1…3 reads as 1. None
+// when no atom is readable.
 std::optional<DrawnGroup> readDrawnGroup(const Json& structure);
+
+// The structure with the bond rows that repeat an earlier row's atom pair left out, everything
+// else as it came; what readDrawnGroup reads from it does not change.
+Json withoutRepeatedBonds(const Json& structure);
 
 std::optional<ElementCounts> structureFormula(const Json& structure);
 

@@ -2,16 +2,15 @@
 
 #include "engine/arrow_anchors.h"
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_set>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSnapReach = 0.45; // bond lengths
 
 std::unordered_set<int> atomsIn3D(const Mol& mol) {
@@ -23,7 +22,7 @@ std::unordered_set<int> atomsIn3D(const Mol& mol) {
 
 double roundTo(double ang, double stepDeg) {
     const double step = stepDeg * kPi / 180;
-    return step > 0 ? std::round(ang / step) * step : ang;
+    return step > 0 ? roundHalfUp(ang / step) * step : ang;
 }
 
 // Connected components of the selected atoms through bonds between selected atoms, each in

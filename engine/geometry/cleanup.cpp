@@ -1,11 +1,11 @@
 #include "engine/geometry/cleanup.h"
 
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,7 +13,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 bool allowed(const AtomScope& scope, int id) {
@@ -33,6 +32,34 @@ std::unordered_set<std::uint64_t> ringEdgeSet(const std::vector<Ring>& cycles) {
         for (std::size_t i = 0; i < r.size(); ++i)
             edges.insert(edgeKey(r[i], r[(i + 1) % r.size()]));
     return edges;
+}
+
+// Turns and shifts the polygon (never scaling it) so that the vertices of the held atoms land
+// as near as they can to where those atoms are: the least-squares rigid fit of those vertices.
+// One held atom only shifts it.
+void fitToHeld(std::vector<Point>& targets, const std::vector<std::size_t>& held,
+               const std::vector<Point>& heldAt) {
+    const double n = static_cast<double>(held.size());
+    Point ct, cp;
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        ct.x += targets[held[k]].x / n;
+        ct.y += targets[held[k]].y / n;
+        cp.x += heldAt[k].x / n;
+        cp.y += heldAt[k].y / n;
+    }
+    double dot = 0, cross = 0;
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const Point u{targets[held[k]].x - ct.x, targets[held[k]].y - ct.y};
+        const Point v{heldAt[k].x - cp.x, heldAt[k].y - cp.y};
+        dot += u.x * v.x + u.y * v.y;
+        cross += u.x * v.y - u.y * v.x;
+    }
+    const double turn = std::atan2(cross, dot);
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (auto& t : targets) {
+        const Point u{t.x - ct.x, t.y - ct.y};
+        t = {cp.x + c * u.x - s * u.y, cp.y + s * u.x + c * u.y};
+    }
 }
 
 } // namespace
@@ -94,6 +121,17 @@ bool regularize(Mol& mol, const Ring& ids, bool respectShared, double ringBondLe
                 if (mine.count(id)) locked.insert(id);
         }
         if (locked.size() + 1 >= ids.size()) return false;
+        // The polygon goes through the atoms that stay, so the bonds from them into this ring
+        // come out as long as the ring's other edges and the ring sits straight on them.
+        std::vector<std::size_t> held;
+        std::vector<Point> heldAt;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (locked.count(ids[i])) {
+                const Atom* a = mol.atom(ids[i]);
+                held.push_back(i);
+                heldAt.push_back({a->x, a->y});
+            }
+        if (!held.empty()) fitToHeld(*targets, held, heldAt);
     }
     bool moved = false;
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -210,7 +248,7 @@ void relaxRings(Mol& mol, const std::vector<Ring>& cycles, const AtomScope& inSc
 double tidyAngleFor(const PlacementContext& ctx, int u, const std::vector<double>& fixedAngles,
                     double currentAngle) {
     const double step = 30 * kDeg;
-    if (fixedAngles.empty()) return std::round(currentAngle / step) * step;
+    if (fixedAngles.empty()) return roundHalfUp(currentAngle / step) * step;
     if (fixedAngles.size() == 1) {
         const double b = fixedAngles[0];
         const double up = b + 120 * kDeg, down = b - 120 * kDeg;

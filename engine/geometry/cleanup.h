@@ -26,8 +26,9 @@ using AtomScope = std::function<bool(int id)>;
 std::optional<std::vector<Point>> ringTargets(const Mol& mol, const Ring& ids, double ringBondLen);
 
 // Moves the ring's atoms onto their targets. With respectShared, atoms that also lie on
-// another ring of at most 12 atoms stay put, and nothing moves when n-1 or more are held.
-// True when an atom moved.
+// another ring of at most 12 atoms stay put, the polygon turned and shifted to fit through
+// them as closely as it can, and nothing moves when n-1 or more are held. True when an atom
+// moved.
 bool regularize(Mol& mol, const Ring& ids, bool respectShared, double ringBondLen);
 
 // Tidies the ring the bond a-b has just closed (at most seven atoms, shared atoms held).

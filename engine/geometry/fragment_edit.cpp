@@ -7,6 +7,7 @@
 #include "engine/geometry/aromaticity.h"
 #include "engine/geometry/arrange.h"
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,10 @@ namespace bondscape {
 namespace {
 
 double round4(double v) {
-    return std::floor(v * 1e4 + 0.5) / 1e4 + 0.0;
+    return roundHalfUp(v * 1e4) / 1e4;
 }
 double round3(double v) {
-    return std::floor(v * 1e3 + 0.5) / 1e3 + 0.0;
+    return roundHalfUp(v * 1e3) / 1e3;
 }
 
 Json countsJson(const ElementCounts& counts) {

@@ -31,8 +31,8 @@ struct FragGeometry {
 };
 
 // Reads {a|atoms: [[el, x, y(, q)], ...], b|bonds: [[i, j(, order)], ...], connIdx}. Rows that
-// are not readable are skipped; bonds naming missing atoms or joining an atom to itself are
-// dropped. None without any atom.
+// are not readable are skipped; bonds naming missing atoms, joining an atom to itself or
+// repeating a pair an earlier bond joined (either direction) are dropped. None without any atom.
 std::optional<FragGeometry> fragGeometryFromJson(const Json& record);
 // {a, b, connIdx}; a charge is written as a fourth row entry only when it is not zero.
 Json fragGeometryJson(const FragGeometry& g);

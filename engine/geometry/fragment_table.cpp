@@ -2,16 +2,14 @@
 // length 1, the attachment atom first, the body growing away from it toward 210 degrees, and
 // the whole drawing centred on its atoms' centroid.
 #include "engine/geometry/fragment_geometry.h"
+#include "engine/numeric.h"
 
 #include <cmath>
 #include <initializer_list>
-#include <numbers>
 #include <string>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double rad(double deg) {
     return deg * kPi / 180;
@@ -116,8 +114,8 @@ public:
         }
         const double n = static_cast<double>(g_.atoms.size());
         for (auto& a : g_.atoms) {
-            a.x = std::round((a.x - sx / n) * 1e4) / 1e4 + 0.0;
-            a.y = std::round((a.y - sy / n) * 1e4) / 1e4 + 0.0;
+            a.x = roundHalfUp((a.x - sx / n) * 1e4) / 1e4;
+            a.y = roundHalfUp((a.y - sy / n) * 1e4) / 1e4;
         }
         g_.connIdx = 0;
         return fragGeometryJson(g_);

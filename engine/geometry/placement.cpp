@@ -1,14 +1,14 @@
 #include "engine/geometry/placement.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 const Atom* atomOf(const PlacementContext& ctx, int id) {
@@ -117,7 +117,7 @@ double directedAngle(const PlacementContext& ctx, DirectedAngleMemory& mem, int 
     const double cur = std::atan2(m.y - a->y, m.x - a->x);
     if (ortho) {
         mem.clear();
-        return std::round(cur / (kPi / 2)) * (kPi / 2);
+        return roundHalfUp(cur / (kPi / 2)) * (kPi / 2);
     }
     const double step = gridStep(ctx.settings);
     const std::vector<double> bonds = neighborAngles(ctx, id);
@@ -152,7 +152,7 @@ double directedAngle(const PlacementContext& ctx, DirectedAngleMemory& mem, int 
                 consider(c, dist);
             }
     } else {
-        const int n = std::max(1, static_cast<int>(std::lround(2 * kPi / step)));
+        const int n = std::max(1, static_cast<int>(roundHalfUp(2 * kPi / step)));
         for (int k = 0; k < n; ++k)
             consider(k * step, std::abs(angDiff(k * step, cur)));
     }
@@ -180,7 +180,7 @@ Point dirTarget(const PlacementContext& ctx, DirectedAngleMemory& mem, int id, d
     double ang = std::atan2(m.y - a->y, m.x - a->x);
     if (ortho) {
         mem.clear();
-        ang = std::round(ang / (kPi / 2)) * (kPi / 2);
+        ang = roundHalfUp(ang / (kPi / 2)) * (kPi / 2);
     } else if (ctx.settings.snapOn) {
         ang = directedAngle(ctx, mem, id, px, py, false);
     }
@@ -332,7 +332,7 @@ std::vector<Point> chainGhostPts(const PlacementContext& ctx, double px, double 
 double snapChainAngle(const EditSettings& s, double theta) {
     if (!s.snapOn) return theta;
     const double step = gridStep(s);
-    return std::round(theta / step) * step;
+    return roundHalfUp(theta / step) * step;
 }
 
 // --- Document changes ------------------------------------------------------------------

@@ -3,17 +3,16 @@
 #include "engine/geometry/aromaticity.h"
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/placement.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <unordered_set>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 const std::vector<std::string>& modesOf(const std::string& key) {
@@ -546,7 +545,7 @@ double ringSnapAngle(const RingContext& ctx, const RingAnchor& anchor, double th
         }
     }
     const double step = limits::clampSnapAngle(ctx.settings.snapAngle) * kDeg;
-    return std::round(theta / step) * step;
+    return roundHalfUp(theta / step) * step;
 }
 
 RingPlan attachJoins(const RingContext& ctx, RingPlan plan, const RingAnchor& anchor) {

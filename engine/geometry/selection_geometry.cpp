@@ -3,17 +3,15 @@
 #include "engine/arrow_anchors.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_templates.h"
+#include "engine/numeric.h"
 #include "engine/tools/hit_test.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_set>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double cross(const Point& o, const Point& a, const Point& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);

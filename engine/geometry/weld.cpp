@@ -4,17 +4,15 @@
 #include "engine/geometry/cleanup.h"
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/rings.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 struct TuningKey {
     const char* key;

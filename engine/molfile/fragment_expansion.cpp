@@ -2,12 +2,12 @@
 
 #include "engine/chemistry/elements.h"
 #include "engine/chemistry/structure_formula.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <numbers>
 #include <set>
 
 namespace bondscape {
@@ -331,15 +331,14 @@ std::vector<Vec> layout(const Parsed& p) {
             ringPlaced[static_cast<std::size_t>(r)] = true;
             const auto& ring = rings[static_cast<std::size_t>(r)];
             std::size_t ringSize = ring.size();
-            double radius = 0.5 / std::sin(std::numbers::pi / static_cast<double>(ringSize));
+            double radius = 0.5 / std::sin(kPi / static_cast<double>(ringSize));
             Vec c{pos[u].x + it.dir.x * radius, pos[u].y + it.dir.y * radius};
             std::size_t start = static_cast<std::size_t>(
                 std::find(ring.begin(), ring.end(), it.atom) - ring.begin());
             double a0 = std::atan2(pos[u].y - c.y, pos[u].x - c.x);
             for (std::size_t k = 1; k < ringSize; ++k) {
                 int v = ring[(start + k) % ringSize];
-                double a = a0 + 2 * std::numbers::pi * static_cast<double>(k) /
-                                    static_cast<double>(ringSize);
+                double a = a0 + 2 * kPi * static_cast<double>(k) / static_cast<double>(ringSize);
                 pos[static_cast<std::size_t>(v)] = {c.x + radius * std::cos(a),
                                                     c.y + radius * std::sin(a)};
                 placed[static_cast<std::size_t>(v)] = true;
@@ -363,7 +362,7 @@ std::vector<Vec> layout(const Parsed& p) {
             std::iter_swap(biggest, next.begin() + 1);
         }
         std::vector<double> angles;
-        const double d60 = std::numbers::pi / 3;
+        const double d60 = kPi / 3;
         if (r >= 0) {
             if (next.size() == 1)
                 angles = {0};
@@ -378,7 +377,7 @@ std::vector<Vec> layout(const Parsed& p) {
         } else if (next.size() == 2) {
             angles = {d60, -d60};
         } else if (next.size() == 3) {
-            angles = {std::numbers::pi / 2, 0, -std::numbers::pi / 2};
+            angles = {kPi / 2, 0, -kPi / 2};
         } else {
             for (std::size_t k = 0; k < next.size(); ++k)
                 angles.push_back(2 * d60 - 4 * d60 * static_cast<double>(k) /

@@ -1,10 +1,10 @@
 #include "engine/molfile/molfile_writer.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <unordered_map>
 
 namespace bondscape {
@@ -32,7 +32,7 @@ std::unordered_map<int, double> componentDepths(const Mol& mol) {
             if (auto p = v->find("pitch"); p != v->end() && p->is_number())
                 pitch = p->get<double>();
         }
-        const double py = pitch * std::numbers::pi / 180, yy = yaw * std::numbers::pi / 180;
+        const double py = pitch * kPi / 180, yy = yaw * kPi / 180;
         for (int id : c.atomIds) {
             auto it = coords->find(std::to_string(id));
             if (it == coords->end() || !it->is_array() || it->size() < 3) continue;
@@ -69,8 +69,7 @@ std::string fixedField(double value, int width, int decimals) {
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const long long n =
-        static_cast<long long>(std::floor(value * static_cast<double>(scale) + 0.5));
+    const long long n = static_cast<long long>(roundHalfUp(value * static_cast<double>(scale)));
     const unsigned long long mag =
         n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
     std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));

@@ -1,8 +1,9 @@
 #include "engine/render/affine.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 
@@ -52,7 +53,7 @@ Affine::Ellipse Affine::ellipseOf(double r) const {
     const double small = std::sqrt(std::max(0.0, mean - spread));
     // A circle has no axis to speak of; a tiny spread is rounding, not an ellipse.
     if (spread <= 1e-12 * std::max(1.0, mean)) return {r * big, r * big, 0};
-    const double degrees = std::atan2(2 * q, p - s) / 2 * 180 / std::numbers::pi;
+    const double degrees = std::atan2(2 * q, p - s) / 2 * 180 / kPi;
     return {r * big, r * small, degrees};
 }
 

@@ -1,16 +1,15 @@
 #include "engine/render/atom_draw.h"
 
+#include "engine/numeric.h"
 #include "engine/render/color.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const char* const kMinus = "\xe2\x88\x92";            // U+2212, the minus sign
 const char* const kEmptyPlaceholder = "\xe2\x98\x90"; // U+2610, an unnamed placeholder
 
@@ -34,7 +33,7 @@ FontSpec labelFont(const RenderContext& ctx, const Atom& a, double fs) {
     FontSpec f;
     f.pixelSize = fs;
     f.weight = a.weight && std::isfinite(*a.weight)
-                   ? std::clamp(static_cast<int>(std::floor(*a.weight + 0.5)), 1, 1000)
+                   ? std::clamp(static_cast<int>(roundHalfUp(*a.weight)), 1, 1000)
                    : ctx.style.atomWeight;
     f.family = a.font && !a.font->empty() ? *a.font : ctx.style.labelFamily;
     return f;

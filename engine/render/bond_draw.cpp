@@ -1,12 +1,12 @@
 #include "engine/render/bond_draw.h"
 
+#include "engine/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace bondscape {
 namespace {
@@ -286,13 +286,13 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
     if (stereo == "wavy") {
         s.setLineDash({});
         const double ratio = g.len / (14 * sc);
-        const int half = std::max(4, 2 * static_cast<int>(std::floor(std::min(ratio, 1e6) + 0.5)));
+        const int half = std::max(4, 2 * static_cast<int>(roundHalfUp(std::min(ratio, 1e6))));
         const double A = 2.3 * sc;
         const int steps = 10 * half;
         s.beginPath();
         for (int i = 0; i <= steps; ++i) {
             const double T = static_cast<double>(i) / steps;
-            double amp = A * std::sin(T * std::numbers::pi * half);
+            double amp = A * std::sin(T * kPi * half);
             if (st.sketch > 0) {
                 const double h = sketchHash(g.idA * 12.9898 + g.idB * 78.233 + i * 3.71);
                 amp += (h - 0.5) * 1.1 * sc * st.sketch;
@@ -486,7 +486,7 @@ void drawAromCircles(Surface& s, const RenderContext& ctx, const Rgba& ink, doub
             for (int i = 0; i < 28; ++i) {
                 const double h = sketchHash(mx * 12.9898 + my * 78.233 + i * 7.219);
                 const double ri = r + (h - 0.5) * 2.2 * st.sc * st.sketch;
-                const double a = 2 * std::numbers::pi * i / 28;
+                const double a = 2 * kPi * i / 28;
                 if (i == 0)
                     s.moveTo(sx + ri * std::cos(a), sy + ri * std::sin(a));
                 else

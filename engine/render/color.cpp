@@ -1,11 +1,12 @@
 #include "engine/render/color.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -195,7 +196,7 @@ int hexDigit(char c) {
 }
 
 int channel(double v) {
-    return static_cast<int>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5));
+    return static_cast<int>(roundHalfUp(std::clamp(v, 0.0, 255.0)));
 }
 
 // One argument of a colour function: a plain decimal number with an optional unit.
@@ -289,7 +290,7 @@ std::optional<double> alphaOf(const Arg& a) {
 
 std::optional<double> hueOf(const Arg& a) {
     if (a.unit.empty() || a.unit == "deg") return a.value;
-    if (a.unit == "rad") return a.value * 180 / std::numbers::pi;
+    if (a.unit == "rad") return a.value * 180 / kPi;
     if (a.unit == "grad") return a.value * 0.9;
     if (a.unit == "turn") return a.value * 360;
     return std::nullopt;
@@ -361,7 +362,7 @@ std::optional<Rgba> oklchFunction(const std::vector<Arg>& args) {
     if (!hue) return std::nullopt;
     L = std::clamp(L, 0.0, 1.0);
     C = std::max(0.0, C);
-    const double hr = *hue * std::numbers::pi / 180;
+    const double hr = *hue * kPi / 180;
     const double a = C * std::cos(hr), b = C * std::sin(hr);
     const double l_ = L + 0.3963377774 * a + 0.2158037573 * b;
     const double m_ = L - 0.1055613458 * a - 0.0638541728 * b;
@@ -433,7 +434,7 @@ std::string colorHex(const Rgba& c) {
 std::string colorCss(const Rgba& c) {
     if (c.a >= 1) return colorHex(c);
     char buf[48];
-    const double a = std::floor(std::clamp(c.a, 0.0, 1.0) * 1000 + 0.5) / 1000;
+    const double a = roundHalfUp(std::clamp(c.a, 0.0, 1.0) * 1000) / 1000;
     std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%g)", std::clamp(c.r, 0, 255),
                   std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255), a);
     return buf;

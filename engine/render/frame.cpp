@@ -1,6 +1,7 @@
 #include "engine/render/frame.h"
 
 #include "engine/document.h"
+#include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/grid.h"
@@ -53,8 +54,8 @@ bool drawCachedBackdrop(Surface& s, const FrameInput& in) {
                       c.gridOn == in.opts.gridOn && c.theme == &in.theme &&
                       c.themeVersion == in.theme.version();
     if (!same) {
-        const int pw = static_cast<int>(std::floor(w * ratio + 0.5));
-        const int ph = static_cast<int>(std::floor(h * ratio + 0.5));
+        const int pw = static_cast<int>(roundHalfUp(w * ratio));
+        const int ph = static_cast<int>(roundHalfUp(h * ratio));
         if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
         if (c.image.width() != pw || c.image.height() != ph)
             c.image = QImage(pw, ph, QImage::Format_ARGB32_Premultiplied);

@@ -1,8 +1,9 @@
 #include "engine/render/grid.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
@@ -46,7 +47,7 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
     const Rgba sheet = theme.color("--sheet", Rgba{255, 255, 255, 1});
     if (style != "dot" && color.a < 1 && sheet.a >= 1) {
         const auto mix = [&](int g, int b) {
-            return static_cast<int>(std::floor(g * color.a + b * (1 - color.a) + 0.5));
+            return static_cast<int>(roundHalfUp(g * color.a + b * (1 - color.a)));
         };
         color = Rgba{mix(color.r, sheet.r), mix(color.g, sheet.g), mix(color.b, sheet.b), 1};
     }
@@ -103,7 +104,7 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
         // found from its corners, so the grid has no gaps however far the view is panned.
         const double reach = W + H;
         for (double deg : {0.0, 60.0, 120.0}) {
-            const double a = deg * std::numbers::pi / 180;
+            const double a = deg * kPi / 180;
             const double dx = std::cos(a), dy = std::sin(a);
             const double nx = -dy, ny = dx;
             double kMin = 1e300, kMax = -1e300;
@@ -140,7 +141,7 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
             for (double row = r0; row <= r1; row += 1) {
                 const double cy = oy + shift + row * rowStep;
                 for (int i = 0; i < 6; ++i) {
-                    const double a1 = std::numbers::pi / 3 * i, a2 = std::numbers::pi / 3 * (i + 1);
+                    const double a1 = kPi / 3 * i, a2 = kPi / 3 * (i + 1);
                     s.moveTo(cx + R * std::cos(a1), cy + R * std::sin(a1));
                     s.lineTo(cx + R * std::cos(a2), cy + R * std::sin(a2));
                 }

@@ -1,6 +1,7 @@
 #include "engine/render/overlay_draw.h"
 
 #include "engine/engine.h"
+#include "engine/numeric.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 #include "engine/tools/drawing_tools.h"
@@ -9,12 +10,9 @@
 #include "engine/tools/spatial_index.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 void roundPen(Surface& s) {
     s.setLineCap(LineCap::Round);

@@ -1,5 +1,6 @@
 #include "engine/render/painter_surface.h"
 
+#include "engine/numeric.h"
 #include "engine/render/text_metrics.h"
 
 #include <QFontMetricsF>
@@ -10,13 +11,12 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
 
 double deg(double rad) {
-    return rad * 180 / std::numbers::pi;
+    return rad * 180 / kPi;
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void PainterSurface::arc(double cx, double cy, double r, double start, double en
     if (r < 0 || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy) ||
         !std::isfinite(start) || !std::isfinite(end))
         return;
-    const double tau = 2 * std::numbers::pi;
+    const double tau = 2 * kPi;
     double sweep;
     if (!counterClockwise) {
         sweep = end - start >= tau ? tau : std::fmod(std::fmod(end - start, tau) + tau, tau);

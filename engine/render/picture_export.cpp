@@ -2,6 +2,7 @@
 
 #include "engine/arrow_anchors.h"
 #include "engine/clipboard_record.h"
+#include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/qt_svg_text.h"
@@ -232,8 +233,8 @@ std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
                                         const std::optional<Rgba>& background) {
     const auto size = svgSize(svg);
     if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
-    const double pw = std::floor(size->first * scale + 0.5);
-    const double ph = std::floor(size->second * scale + 0.5);
+    const double pw = roundHalfUp(size->first * scale);
+    const double ph = roundHalfUp(size->second * scale);
     if (pw < 1 || ph < 1 || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
         return std::nullopt;
     // Text placed and fonted in the SVG's own terms would come out elsewhere than on screen.
@@ -248,10 +249,10 @@ std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.scale(scale, scale);
         if (background) {
-            painter.fillRect(QRectF(0, 0, size->first, size->second),
-                             QColor(background->r, background->g, background->b,
-                                    static_cast<int>(std::floor(
-                                        std::clamp(background->a, 0.0, 1.0) * 255 + 0.5))));
+            painter.fillRect(
+                QRectF(0, 0, size->first, size->second),
+                QColor(background->r, background->g, background->b,
+                       static_cast<int>(roundHalfUp(std::clamp(background->a, 0.0, 1.0) * 255))));
         }
         renderer.render(&painter, QRectF(0, 0, size->first, size->second));
     }

@@ -1,6 +1,7 @@
 #include "engine/render/render_style.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/numeric.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,7 +56,7 @@ std::optional<int> fontWeightFrom(const std::string& text) {
     if (text == "normal") return 400;
     auto n = leadingNumber(text);
     if (!n || *n < 1 || *n > 1000) return std::nullopt;
-    return static_cast<int>(std::floor(*n + 0.5));
+    return static_cast<int>(roundHalfUp(*n));
 }
 
 Rgba elementColor(const ThemeVars& theme, const std::string& symbol, bool fragment,

@@ -1,5 +1,6 @@
 #include "engine/render/svg_surface.h"
 
+#include "engine/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/text_metrics.h"
 
@@ -11,7 +12,7 @@
 namespace bondscape {
 namespace {
 
-constexpr double kTau = 2 * std::numbers::pi;
+constexpr double kTau = 2 * kPi;
 
 const char* capName(LineCap c) {
     return c == LineCap::Round ? "round" : c == LineCap::Square ? "square" : "butt";
@@ -250,7 +251,7 @@ void SvgSurface::arc(double cx, double cy, double r, double start, double end,
         moveDevice(first);
     if (sweep == 0) return;
     // Clockwise on screen is the positive sweep of SVG, unless the transform mirrors.
-    ellipticArcDevice(ellipse, std::abs(sweep) > std::numbers::pi, (sweep > 0) != m.mirrored(),
+    ellipticArcDevice(ellipse, std::abs(sweep) > kPi, (sweep > 0) != m.mirrored(),
                       last);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/tool_ghosts.h"
 
 #include "engine/document_json.h"
+#include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/color.h"
@@ -11,7 +12,7 @@
 namespace bondscape {
 namespace {
 
-constexpr double kTau = 6.283185307179586;
+constexpr double kTau = 2 * kPi;
 
 std::optional<Point> atomScreen(const RenderContext& ctx, int id) {
     const int pos = ctx.mol.atomIndex(id);

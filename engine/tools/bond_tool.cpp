@@ -4,6 +4,7 @@
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/geometry/cleanup.h"
+#include "engine/numeric.h"
 #include "engine/tools/drawing_gestures.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMoveThreshold = 10; // pixels before a press counts as a drag
 
 bool wedgeOrHash(const std::optional<std::string>& st) {

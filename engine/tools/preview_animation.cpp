@@ -1,5 +1,7 @@
 #include "engine/tools/preview_animation.h"
 
+#include "engine/numeric.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace bondscape {
 namespace {
 
 constexpr double kSettle = 2e-4;
-constexpr double kPi = 3.14159265358979323846;
 
 double wrapAngle(double a) {
     while (a > kPi)

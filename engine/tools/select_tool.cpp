@@ -5,13 +5,13 @@
 #include "engine/engine.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
+#include "engine/numeric.h"
 #include "engine/settings.h"
 #include "engine/tools/hit_test.h"
 #include "engine/tools/select_gestures.h"
 #include "engine/tools/spatial_index.h"
 
 #include <cmath>
-#include <numbers>
 #include <unordered_set>
 
 namespace bondscape {
@@ -45,7 +45,7 @@ std::vector<Point> outlineOf(const SpatialIndex& idx, const std::vector<int>& po
     for (int pos : positions) {
         const Point c = idx.atomScreen(pos);
         for (int k = 0; k < 12; ++k) {
-            const double ang = k * std::numbers::pi / 6;
+            const double ang = k * kPi / 6;
             samples.push_back({c.x + kSelPad * std::cos(ang), c.y + kSelPad * std::sin(ang)});
         }
     }

@@ -1,11 +1,13 @@
 // Superatoms on the sheet: arming and placing labels, expansion, capturing and abbreviating a
 // selection, placeholders and the abbreviation-label editor.
+#include "engine/document_format.h"
 #include "engine/geometry/fragment_edit.h"
 #include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace bondscape::test {
@@ -322,6 +324,84 @@ TEST_F(EngineTest, DrawnDefinitionsWithoutAFormulaCountWhatTheirDrawingShows) {
         EXPECT_TRUE(engine.valenceWarningAt(p.x, p.y).is_null()) << a.el;
     }
     EXPECT_EQ(engine.getChemistry()["formulaStr"], "CH3NO2");
+}
+
+TEST(RepeatedBondPairs, DefinitionsKeepTheFirstBondOfAPairWhereverTheyComeFrom) {
+    // CH2-CHO attached at the methylene, its C-C pair named three times (once reversed and with
+    // another order) and its C=O pair twice.
+    const Json atoms = Json::parse(R"([["C", 0, 0], ["C", 1, 0], ["O", 1.5, 0.866]])");
+    const Json bonds = Json::parse(R"([[0, 1, 1], [1, 2, 2], [1, 0, 2], [0, 1, 1], [2, 1, 2]])");
+    Json shortNames = Json::object();
+    shortNames["a"] = atoms;
+    shortNames["b"] = bonds;
+    shortNames["connIdx"] = 0;
+    Json longNames = Json::object();
+    longNames["atoms"] = atoms;
+    longNames["bonds"] = bonds;
+    longNames["connIdx"] = 0;
+    const Json sheet = Json::parse(R"({"atoms": [{"id": 0, "el": "C", "x": 0, "y": 0, "q": 0},
+                                                 {"id": 1, "el": "Prl", "x": 1, "y": 0, "q": 0}],
+                                       "bonds": [{"a": 0, "b": 1, "order": 1}]})");
+
+    struct Route {
+        const char* name;
+        bool storedInRegistry;
+        std::function<void(Engine&, Json& doc)> define;
+    } routes[] = {
+        {"addUserFrag", true,
+         [&](Engine& e, Json&) {
+             Json def = Json::object();
+             def["label"] = "Prl";
+             def["structure"] = longNames;
+             e.addUserFrag("Prl", def);
+         }},
+        {"libraryDefinitions", true,
+         [&](Engine&, Json& doc) {
+             Json def = Json::object();
+             def["kind"] = "fragment";
+             def["label"] = "Prl";
+             def["structure"] = shortNames;
+             doc["libraryDefinitions"] = Json::array({def});
+         }},
+        {"setFragGeometry", false,
+         [&](Engine& e, Json&) {
+             Json map = Json::object();
+             map["Prl"] = shortNames;
+             e.setFragGeometry(map);
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        HeadlessHost host{1000, 700};
+        Engine e{host};
+        Json doc = Json::object();
+        doc["mol"] = sheet;
+        route.define(e, doc);
+        ASSERT_TRUE(e.importDoc(doc));
+        if (route.storedInRegistry) {
+            const Json stored = e.getUserFrags()["Prl"]["structure"];
+            EXPECT_EQ(stored.contains("b") ? stored["b"] : stored["bonds"],
+                      Json::parse("[[0, 1, 1], [1, 2, 2]]"));
+        }
+        // Propanal, before and after expansion; the molfile spells the group with 3 bonds.
+        EXPECT_EQ(e.getChemistry()["formulaStr"].get<std::string>(), "C3H6O");
+        EXPECT_NE(e.exportMOL().find("  4  3  0"), std::string::npos) << e.exportMOL();
+        ASSERT_TRUE(e.expandFragmentAt(1));
+        EXPECT_EQ(e.getChemistry()["formulaStr"].get<std::string>(), "C3H6O");
+
+        const OpenedText reopened = openDocumentText(e.exportMolvane());
+        ASSERT_TRUE(reopened.sheet) << reopened.detail;
+        const Mol& mol = reopened.sheet->mol;
+        ASSERT_EQ(mol.atoms.size(), 4u);
+        ASSERT_EQ(mol.bonds.size(), 3u);
+        const int attach = mol.atoms[1].id, carbonyl = mol.atoms[2].id, oxygen = mol.atoms[3].id;
+        EXPECT_EQ(mol.atoms[3].el, "O");
+        ASSERT_TRUE(mol.bondBetween(attach, carbonyl));
+        EXPECT_EQ(mol.bondBetween(attach, carbonyl)->order, 1);
+        ASSERT_TRUE(mol.bondBetween(carbonyl, oxygen));
+        EXPECT_EQ(mol.bondBetween(carbonyl, oxygen)->order, 2);
+        EXPECT_TRUE(mol.bondBetween(0, attach));
+    }
 }
 
 TEST_F(EngineTest, LabelsKnownOnlyFromTheirDrawingTakeTheirChemistryFromIt) {

@@ -107,25 +107,63 @@ TEST(Regularize, ClosingAFiveRingHoldsAtomsSharedWithASixRing) {
     g.addBond(a, b);
     g.addBond(b, c);
     g.addBond(c, hex[2]);
-    // The ring as the bond's shortest cycle lists it, and the pentagon fitted through it.
-    const Ring ring{hex[2], hex[1], a, b, c};
-    auto t = ringTargets(g.mol, ring, 1.0);
-    ASSERT_TRUE(t);
     EXPECT_TRUE(regularizeAround(g.mol, g.s, c, hex[2]));
     EXPECT_DOUBLE_EQ(g.atom(hex[1]).x, s1.x);
     EXPECT_DOUBLE_EQ(g.atom(hex[1]).y, s1.y);
     EXPECT_DOUBLE_EQ(g.atom(hex[2]).x, s2.x);
     EXPECT_DOUBLE_EQ(g.atom(hex[2]).y, s2.y);
-    for (std::size_t i = 2; i < 5; ++i) {
-        EXPECT_NEAR(g.atom(ring[i]).x, (*t)[i].x, 1e-12);
-        EXPECT_NEAR(g.atom(ring[i]).y, (*t)[i].y, 1e-12);
-    }
+    // A regular pentagon standing on the shared edge, outside the hexagon.
+    EXPECT_TRUE(isRegular(g.mol, {hex[2], hex[1], a, b, c}, 1.0));
+    EXPECT_TRUE(isRegular(g.mol, hex, 1.0));
+    for (int id : {a, b, c})
+        EXPECT_GT(g.atom(id).x, s1.x + 0.5) << id;
 
     // Snapping off: nothing is tidied.
     GeoSheet off;
     off.s.snapOn = false;
     auto loop = ringOf(off, {{0, 0}, {1.1, 0.1}, {1.2, 1.0}, {0.1, 1.3}, {-0.4, 0.6}});
     EXPECT_FALSE(regularizeAround(off.mol, off.s, loop[4], loop[0]));
+}
+
+TEST_F(EngineTest, AFiveRingClosedOntoABenzeneWithTheBondToolComesOutRegular) {
+    auto pointer = [&](void (Engine::*event)(const PointerEvent&), Point m) {
+        const Point p = engine.view().toScreen(m);
+        PointerEvent ev;
+        ev.x = p.x;
+        ev.y = p.y;
+        (engine.*event)(ev);
+    };
+    auto drag = [&](Point from, Point to) {
+        pointer(&Engine::pointerMove, from);
+        pointer(&Engine::pointerDown, from);
+        for (int k = 1; k <= 4; ++k)
+            pointer(&Engine::pointerMove,
+                    {from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4});
+        pointer(&Engine::pointerUp, to);
+    };
+    // Benzene hanging from (0, 0); its right edge runs from atom 1 (0.866, 0.5) to atom 2
+    // (0.866, 1.5).
+    engine.setTool("ring");
+    drag({0, 0}, {0, 0});
+    ASSERT_EQ(engine.mol().atoms.size(), 6u);
+    const Mol benzene = engine.mol();
+    // Three bonds out from atom 1 along the bond grid, the fourth dropped onto atom 2: before
+    // the ring is tidied, the closing bond is 1.73 long.
+    engine.setTool("draw");
+    drag({0.866, 0.5}, {1.8, 0.1});
+    drag({1.732, 0}, {2.6, 0.55});
+    drag({2.598, 0.5}, {2.6, 1.45});
+    drag({2.598, 1.5}, {0.866, 1.5});
+    ASSERT_EQ(engine.mol().atoms.size(), 9u);
+    ASSERT_EQ(engine.mol().bonds.size(), 10u);
+    const int n1 = engine.mol().atoms[6].id, n2 = engine.mol().atoms[7].id,
+              n3 = engine.mol().atoms[8].id;
+    ASSERT_TRUE(engine.mol().bondBetween(n3, 2));
+    EXPECT_TRUE(isRegular(engine.mol(), {1, n1, n2, n3, 2}, 1.0, 1e-9));
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(engine.mol().atoms[i].x, benzene.atoms[i].x) << i;
+        EXPECT_EQ(engine.mol().atoms[i].y, benzene.atoms[i].y) << i;
+    }
 }
 
 TEST(Regularize, NothingMovesWhenAllButOneAtomIsShared) {
