@@ -96,6 +96,58 @@ void BM_ClickAtom(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickAtom)->Unit(benchmark::kMillisecond);
 
+// A sixth of the sheet selected (about 1,000 atoms, whole molecules), pressed on one of them.
+void selectThousand(Engine& engine) {
+    engine.clearSelection();
+    Selection& sel = engine.mutableSelection();
+    const Mol& mol = engine.mol();
+    for (std::size_t i = 0; i < mol.atoms.size() && sel.atoms.size() < 1000; ++i)
+        sel.atoms.insert(mol.atoms[i].id);
+}
+
+// One move of a held drag of the selection: hit test, move with snapping, the state record and
+// a full frame.
+void BM_DragMoveThousand(benchmark::State& state) {
+    Engine& engine = sheet().engine;
+    selectThousand(engine);
+    const Atom& a = engine.mol().atoms[0];
+    const Point p = engine.view().toScreen(a.x, a.y);
+    QImage image(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    engine.pointerDown(at(p.x, p.y));
+    int i = 0;
+    for (auto _ : state) {
+        engine.pointerMove(at(p.x + 20 + (i % 40), p.y + 10 + (i % 30)));
+        QPainter painter(&image);
+        PainterSurface surface(painter, 1440, 900);
+        engine.paint(surface);
+        ++i;
+    }
+    engine.pointerCancel();
+    engine.clearSelection();
+}
+BENCHMARK(BM_DragMoveThousand)->Unit(benchmark::kMillisecond);
+
+// The release of that drag: the weld, the chemistry summary and the undo step.
+void BM_DragReleaseThousand(benchmark::State& state) {
+    Engine& engine = sheet().engine;
+    selectThousand(engine);
+    const Atom& a = engine.mol().atoms[0];
+    const Point p = engine.view().toScreen(a.x, a.y);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.pointerDown(at(p.x, p.y));
+        engine.pointerMove(at(p.x + 30, p.y + 20));
+        state.ResumeTiming();
+        engine.pointerUp(at(p.x + 30, p.y + 20));
+        state.PauseTiming();
+        engine.undo();
+        selectThousand(engine);
+        state.ResumeTiming();
+    }
+    engine.clearSelection();
+}
+BENCHMARK(BM_DragReleaseThousand)->Unit(benchmark::kMillisecond);
+
 void BM_FrameAllSelected(benchmark::State& state) {
     Engine& engine = sheet().engine;
     engine.selectAll();

@@ -14,23 +14,23 @@
 // joins it: its commit hands its changes to the outer one, which records the one step.
 #include "engine/change.h"
 #include "engine/document.h"
-#include "engine/selection.h"
+#include "engine/tools/tool_host.h"
 
 namespace bondscape {
 
 class Engine;
 
-class EditTransaction {
+class EditTransaction final : public Edit {
 public:
     // Ends a held gesture first (cancelling it) unless the gesture itself is editing.
     explicit EditTransaction(Engine& engine);
-    ~EditTransaction();
+    ~EditTransaction() override;
     EditTransaction(const EditTransaction&) = delete;
     EditTransaction& operator=(const EditTransaction&) = delete;
 
     // What changed decides which derived data is rebuilt; when in doubt, the default.
-    void commit(unsigned changes = change::Document | change::Selection);
-    void rollback();
+    void commit(unsigned changes = change::Document | change::Selection) override;
+    void rollback() override;
     bool isOpen() const { return open_; }
 
 private:

@@ -2,11 +2,11 @@
 #include "engine/engine_operations.h"
 
 #include "engine/document_json.h"
+#include "engine/edit_transaction.h"
 #include "engine/json_text.h"
 #include "engine/render/frame.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/surface.h"
-#include "engine/tools/pointer_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +30,7 @@ Engine::Engine(SurfaceHost& host, EngineOptions options, StateCallback onChange)
     animDbg_["springK"] = 18;
     animDbg_["springZ"] = 0.52;
     animDbg_["lerpFactor"] = 0.18;
+    tool_ = tools_.find(edit_.tool);
     syncDrawnFragments();
     resize();
     updateCursor();
@@ -66,10 +67,71 @@ void Engine::paint(Surface& surface) {
     FrameInput in = frameInput(surface.width(), surface.height());
     // Screen-only cues: pictures are drawn from frameInput() alone and never carry them.
     in.underlay = [this](Surface& s, const RenderContext& ctx) {
-        drawFrameUnderlay(s, *this, ctx);
+        s.save();
+        tool_->paintUnder(s, ctx, toolHost());
+        s.restore();
     };
-    in.overlay = [this](Surface& s, const RenderContext& ctx) { drawFrameOverlay(s, *this, ctx); };
+    in.overlay = [this](Surface& s, const RenderContext& ctx) {
+        // The selection as it stands, then the active tool's cues and the held gesture's.
+        if (!sel_.atoms.empty()) {
+            drawSelectionHighlight(s, ctx, selectionView());
+        } else if (sel_.atom) {
+            const SpatialIndex& idx = pickIndex();
+            if (const int pos = idx.indexOf(*sel_.atom); pos >= 0)
+                drawAtomRing(s, ctx, idx.atomScreen(pos));
+        }
+        s.save();
+        tool_->paint(s, ctx, toolHost());
+        s.restore();
+        if (gesture_) {
+            s.save();
+            gesture_->paint(s, ctx, toolHost());
+            s.restore();
+        }
+        if (!hoveredMolecule_.empty())
+            drawPickOutline(s, ctx, atomsOutline(toolHost(), hoveredMolecule_));
+    };
     drawFrame(surface, in);
+}
+
+void Engine::paintToolCues(Surface& s, const RenderContext& ctx) const {
+    s.save();
+    tool_->paintUnder(s, ctx, toolHost());
+    tool_->paint(s, ctx, toolHost());
+    s.restore();
+    if (gesture_) {
+        s.save();
+        gesture_->paint(s, ctx, toolHost());
+        s.restore();
+    }
+}
+
+Json Engine::getToolCues() const {
+    Json o = Json::object();
+    o["tool"] = std::string(tool_->id());
+    o["cues"] = tool_->cues();
+    return o;
+}
+
+std::unique_ptr<Edit> Engine::beginEdit() {
+    return std::make_unique<EditTransaction>(*this);
+}
+
+const SpatialIndex& Engine::pickIndex() const {
+    pickIndex_.sync(mol_, revision(), view());
+    return pickIndex_;
+}
+
+std::optional<RotateMemory>& Engine::rotateMemory() {
+    // Valid for exactly the atom set the turn was made on.
+    if (rotateMemory_ && rotateMemory_->atoms != sel_.atoms) rotateMemory_.reset();
+    return rotateMemory_;
+}
+
+const SelectionView& Engine::selectionView() const {
+    std::optional<Point> offset;
+    if (rotateMemory_ && rotateMemory_->atoms == sel_.atoms) offset = rotateMemory_->offset;
+    return selectionView_.get(toolHost(), offset);
 }
 
 ViewTransform Engine::view() const {
@@ -103,6 +165,9 @@ void Engine::unsubscribe(int id) {
 
 void Engine::emitState() {
     ++emitted_;
+    // Where a turn left the rotate handle holds for that atom set only, and is forgotten once
+    // the set changes, even if the same set comes back.
+    if (rotateMemory_ && rotateMemory_->atoms != sel_.atoms) rotateMemory_.reset();
     lastState_ = buildState();
     deliver(onChange_);
     auto subscribers = subscribers_; // a subscriber may subscribe or leave while called
@@ -193,15 +258,11 @@ void Engine::clearTransient() {
     dirMemory_.clear();
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
-    chainGhost_.clear();
-    drawTools_.clearPreviews();
     provisionalVertex_.reset();
     placeholderAssignId_.reset();
     editingAtomLabel_.reset();
-    if (pointer_) {
-        resetPointerTransient();
-        pointer_->rotateMemory.reset();
-    }
+    resetPointerTransient();
+    rotateMemory_.reset();
 }
 
 // --- Tuning records ----------------------------------------------------------------------

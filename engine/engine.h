@@ -11,6 +11,7 @@
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_cache.h"
 #include "engine/geometry/ring_templates.h"
+#include "engine/geometry/spatial_index.h"
 #include "engine/geometry/weld.h"
 #include "engine/history.h"
 #include "engine/json.h"
@@ -20,9 +21,11 @@
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 #include "engine/settings.h"
-#include "engine/tools/drawing_tool_state.h"
 #include "engine/tools/gesture.h"
 #include "engine/tools/input_events.h"
+#include "engine/tools/selection_view.h"
+#include "engine/tools/tool.h"
+#include "engine/tools/tool_host.h"
 #include "engine/tools/wheel_zoom.h"
 #include "engine/view_transform.h"
 
@@ -37,7 +40,6 @@
 namespace bondscape {
 
 class Surface;
-struct PointerState;
 
 // What the engine needs from the widget (or off-screen stand-in) that shows it.
 class SurfaceHost {
@@ -54,7 +56,7 @@ struct EngineOptions {
     std::string cpk = "none";
 };
 
-class Engine {
+class Engine : private ToolHost {
     friend class EditTransaction;
 
 public:
@@ -64,17 +66,17 @@ public:
     using NotifyCallback = std::function<void(std::string_view name, const Json& detail)>;
 
     explicit Engine(SurfaceHost& host, EngineOptions options = {}, StateCallback onChange = {});
-    ~Engine();
+    virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     // --- Frame ---------------------------------------------------------------------------
-    void render();                // ask the host for a redraw
+    void render() override;       // ask the host for a redraw
     void resize();                // re-read the surface size
     void paint(Surface& surface); // draw the whole frame (called by the host)
     double devicePixelRatio() const;
     ThemeVars& theme() { return theme_; }
-    const ThemeVars& theme() const { return theme_; }
+    const ThemeVars& theme() const override { return theme_; }
 
     // --- State ---------------------------------------------------------------------------
     Json getState() const;           // the pull record; emits nothing
@@ -91,7 +93,7 @@ public:
     void newDoc();
     void clear();
     Json getMol() const;
-    const Mol& mol() const { return mol_; }
+    const Mol& mol() const override { return mol_; }
     void loadMolData(const Json& data, std::optional<double> zoom = std::nullopt);
     void loadCaffeine();
 
@@ -114,7 +116,7 @@ public:
     void setGrid(bool on);
     Json getCamera() const;
     const Camera& camera() const { return cam_; }
-    ViewTransform view() const;
+    ViewTransform view() const override;
     void setNavigationPrefs(const Json& prefs);
 
     // --- Settings ------------------------------------------------------------------------
@@ -172,7 +174,7 @@ public:
     const std::string& getElementClearance() const { return display_.elementClearance; }
     void setValenceWarnings(bool on);
     bool getValenceWarnings() const { return display_.showValenceWarnings; }
-    const EditSettings& editSettings() const { return edit_; }
+    const EditSettings& editSettings() const override { return edit_; }
     const DisplaySettings& displaySettings() const { return display_; }
 
     // --- Tuning records ------------------------------------------------------------------
@@ -184,14 +186,14 @@ public:
     void setRenderDbg(const std::string& key, const Json& value);
     Json getWeldDbg() const { return weldDbg_; }
     void setWeldDbg(const std::string& key, const Json& value);
-    Json getAnimDbg() const { return animDbg_; }
+    Json getAnimDbg() const override { return animDbg_; }
     void setAnimDbg(const std::string& key, const Json& value);
 
     // --- Geometry: placement, chains, rings, aromaticity ---------------------------------
     void setAromCircle(bool on);
     bool getAromCircle() const { return edit_.aromCircle; }
     bool displayResonanceForm();
-    bool flipSelectedPiSide();
+    bool flipSelectedPiSide() override;
     // The directed angle (radians) from the atom toward the screen point; 0 for no atom.
     double getSnapAngle(int atomId, double px, double py);
     // A free chain at the screen point aimed along 0 rad; the id of its first atom.
@@ -200,25 +202,26 @@ public:
     bool hasChainAnchor() const { return chainPress_.has_value(); }
     // For the tools: contexts over this revision's cached graph and rings (valid until the
     // sheet next changes), and the state placement keeps between pointer events.
-    PlacementContext placementContext() const;
-    RingContext ringContext() const;
-    DirectedAngleMemory& directedAngleMemory() { return dirMemory_; }
-    RingAutoState& ringAutoState() { return ringAuto_; }
-    std::optional<ChainPress>& chainPress() { return chainPress_; }
-    std::vector<Point>& chainGhost() { return chainGhost_; }
-    const std::vector<Point>& chainGhost() const { return chainGhost_; }
+    PlacementContext placementContext() const override;
+    RingContext ringContext() const override;
+    DirectedAngleMemory& directedAngleMemory() override { return dirMemory_; }
+    RingAutoState& ringAutoState() override { return ringAuto_; }
+    std::optional<ChainPress>& chainPress() override { return chainPress_; }
     // Records one step and lays a chain (see chainGhostPts); the id of its first atom.
     std::optional<int> drawChain(double px, double py, std::optional<double> n, double theta,
-                                 std::optional<int> startAtomId, std::optional<int> angleAnchorId);
+                                 std::optional<int> startAtomId,
+                                 std::optional<int> angleAnchorId) override;
     // Records one step and commits the ring plan; the first ring atom becomes the selected
     // atom and the idle anchor lock is released. The ring's ids in plan order.
-    std::vector<int> placeRing(const RingPlan& plan);
+    std::vector<int> placeRing(const RingPlan& plan) override;
     // Aromatic rings touched by the selection, and how many of them carry a circle.
     std::pair<int, int> selectedAromaticCounts() const;
 
     // --- Drawing tools: previews, templates, stereo, charges and marks ---------------------
-    DrawingToolState& drawingTools() { return drawTools_; }
-    const DrawingToolState& drawingTools() const { return drawTools_; }
+    // The active tool's cues as data ({tool, cues}): previews and ghosts, for diagnostics.
+    Json getToolCues() const;
+    // The active tool's and the held gesture's cues alone, as the frame paints them.
+    void paintToolCues(Surface& surface, const RenderContext& ctx) const;
     // Template data ({atoms, bonds, brackets?}) relative to its centre: the multi-selection,
     // else the whole sheet (none when empty); or one atom's molecule.
     Json getTemplateData() const;
@@ -230,7 +233,7 @@ public:
     // Stamps the data (the armed template when null) centred on the screen point, or on the
     // view centre; one step; the stamped atoms become the atom set and the select tool returns.
     bool stampTemplate(const Json& data, std::optional<double> px = std::nullopt,
-                       std::optional<double> py = std::nullopt);
+                       std::optional<double> py = std::nullopt) override;
     bool setStereo(const std::string& kind); // on the selected bond; one step
     bool flipStereoBond();                   // swaps the selected bond's ends; one step
     bool setSelectedCharge(const Json& n);
@@ -253,8 +256,8 @@ public:
     void dismissJoin() {}
     // For the tools, after a drag that moved atoms or a ring placement (the caller has recorded
     // the step): welds what now coincides and drops merged-away atoms from the selection.
-    bool weldAfterMove();
-    WeldTuning weldTuning() const { return weldTuningFrom(weldDbg_); }
+    bool weldAfterMove() override;
+    WeldTuning weldTuning() const override { return weldTuningFrom(weldDbg_); }
 
     // --- Selection geometry ---------------------------------------------------------------
     // Gives the selected bond or the selection's bonds this (median) length; one step.
@@ -289,7 +292,7 @@ public:
     void setFragGeometry(const Json& map);
     const FragGeometryTable& fragGeometry() const { return fragGeometry_; }
     // A superatom whose label has a drawing to expand to.
-    bool isFragmentAtom(int id) const;
+    bool isFragmentAtom(int id) const override;
     Json fragmentAtomAt(double px, double py) const; // {id, label} or null
     bool expandFragmentAt(int id);                   // one step
     // Stores the selection as a user definition; the sheet is not changed.
@@ -297,7 +300,7 @@ public:
     // Stores the definition, then collapses the selection into one superatom (one step).
     bool abbreviateSelection(const std::string& label, std::optional<int> attachment);
     Json autoConnAtom() const; // attachment atom id or null
-    bool isPlaceholderAtom(int id) const;
+    bool isPlaceholderAtom(int id) const override;
     bool assignPlaceholderLabel(int id, const std::string& label);
     // Assigns from what is selected, or waits for a source picked on the sheet.
     bool beginPlaceholderAssign(int id);
@@ -307,9 +310,9 @@ public:
     bool assignPlaceholderFromSource(int target, int source, const std::vector<int>& selectedIds);
     std::optional<int> placeholderAssignId() const { return placeholderAssignId_; }
     // For the fragment and abbreviation tools: a click with the armed label (one step).
-    bool placeFragmentAt(double px, double py);
+    bool placeFragmentAt(double px, double py) override;
     // The abbreviation-label editor: opened on a superatom, committed or cancelled.
-    bool beginAtomLabelEdit(int id);
+    bool beginAtomLabelEdit(int id) override;
     Json getEditingAtomLabelInfo() const; // {id, label, sx, sy} or null
     bool commitAtomLabel(const std::string& text);
     bool cancelAtomLabel();
@@ -327,7 +330,7 @@ public:
     void deleteUserFrag(const std::string& label);
     Json getUserFrags() const { return frags_.userJson(); }
     Json getBuiltinFrags() const;
-    const FragmentRegistry& fragments() const { return frags_; }
+    const FragmentRegistry& fragments() const override { return frags_; }
     // Molecule names live beside the sheet and are not undone.
     void setMolName(const Json& key, const std::string& name);
     const Json& molNames() const { return molNames_; }
@@ -350,10 +353,10 @@ public:
     RenderOptions renderOptions() const;
     // For the tools and arrows: marks under a screen point (the first atom in document order),
     // mark positions in model units, and the label trim of an atom in model units.
-    std::optional<int> chargeOrbitHit(double px, double py) const;
-    std::optional<int> radicalOrbitHit(double px, double py) const;
-    std::optional<int> deltaOrbitHit(double px, double py) const;
-    std::optional<LonePairRef> lpOrbitHit(double px, double py) const;
+    std::optional<int> chargeOrbitHit(double px, double py) const override;
+    std::optional<int> radicalOrbitHit(double px, double py) const override;
+    std::optional<int> deltaOrbitHit(double px, double py) const override;
+    std::optional<LonePairRef> lpOrbitHit(double px, double py) const override;
     std::optional<Point> chargePosModel(int atomId) const;
     std::optional<Point> lpPosModel(int atomId, int cluster) const;
     double bondTrimModel(int atomId) const;
@@ -361,7 +364,7 @@ public:
     std::optional<double> chargeOrbitSpacing(int atomId) const;
     std::optional<double> radicalOrbitSpacing(int atomId) const;
     // The atom drawn as a bare skeletal vertex while its first bond is being drawn.
-    void setProvisionalVertex(std::optional<int> atomId);
+    void setProvisionalVertex(std::optional<int> atomId) override;
 
     // --- Selection -----------------------------------------------------------------------
     bool selectAll();
@@ -383,7 +386,7 @@ public:
     bool selectMolecule(int atomId);
     bool deleteSelected();
     Json getSelection() const;
-    const Selection& selection() const { return sel_; }
+    const Selection& selection() const override { return sel_; }
 
     // --- Structure clipboard -------------------------------------------------------------
     bool hasClipboard() const { return clip_.has_value(); }
@@ -410,40 +413,55 @@ public:
     // Picking through an index rebuilt once per document revision and camera: the atom within
     // 14 pixels, the bond (position in mol().bonds) within `radius`, and the positions of the
     // bonds that may lie within `radius` (a superset, for tests with their own weighting).
-    std::optional<int> atomAtScreen(double px, double py) const;
-    std::optional<int> bondAtScreen(double px, double py, double radius = 13) const;
-    std::vector<int> bondsNearScreen(double px, double py, double radius) const;
+    std::optional<int> atomAtScreen(double px, double py) const override;
+    std::optional<int> bondAtScreen(double px, double py, double radius = 13) const override;
+    std::vector<int> bondsNearScreen(double px, double py, double radius) const override;
     // Whether a paste now should be dropped as the primary-selection paste of a middle click.
     bool primarySelectionPasteBlocked() const;
     // The engine's clock in milliseconds: real time in the window, stepped by tests.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void advanceClock(double ms) { manualClock_ += ms; }
-    double now() const { return clock_ ? clock_() : manualClock_; }
+    double now() const override { return clock_ ? clock_() : manualClock_; }
 
     // --- For the engine's own rooms (tools, geometry): not for the shell -----------------
-    Mol& mutableMol() { return mol_; }
-    Selection& mutableSelection() { return sel_; }
-    void setCamera(const Camera& cam);
-    // Redraws and emits the state record after a change of the given kinds (change.h): the
-    // caches of derived data that read those kinds are rebuilt when next asked for.
-    void changed(unsigned what = change::Document | change::Selection);
+    Selection& mutableSelection() override { return sel_; }
+    void setCamera(const Camera& cam) override;
     // Key of the revision of the given kinds of change (change.h), for caches of derived data.
-    std::uint64_t revision(unsigned what = change::Document) const { return revisions_.key(what); }
+    std::uint64_t revision(unsigned what = change::Document) const override {
+        return revisions_.key(what);
+    }
     // Redraws and emits after a change of the view, of a setting, or of the selection, that
     // leaves the sheet alone: derived data of the sheet stays cached.
     void viewChanged();
-    void emitState();
+    void emitState() override;
     void raise(std::string_view name, const Json& detail);
     void bugEvent(const std::string& type, const Json& data);
     void updateCursor();
-    // The pointer frame's own state (hover flags, lasso, rotate handle memory, pick index).
-    PointerState& pointerState() const;
     // Ends a held gesture without committing it.
     void cancelGesture();
-    // Drops hover flags, the lasso and every tool preview (tool switches, deletions, leave).
+    // Drops hover flags and the active tool's cues (tool switches, deletions, leave).
     void resetPointerTransient();
+    // The pick index synced to the current revision and camera; the multi-selection's
+    // outlines and rotate handle on screen.
+    const SpatialIndex& pickIndex() const override;
+    const SelectionView& selectionView() const override;
 
 private:
+    // Redraws and emits the state record after a change of the given kinds (change.h): the
+    // caches of derived data that read those kinds are rebuilt when next asked for.
+    void changed(unsigned what = change::Document | change::Selection) override;
+    // The rest of the editing interface tools see (tool_host.h).
+    ToolHost& toolHost() { return *this; }
+    const ToolHost& toolHost() const { return *this; }
+    Mol& mutableMol() override { return mol_; }
+    EditSettings& mutableEditSettings() override { return edit_; }
+    std::unique_ptr<Edit> beginEdit() override;
+    void requestFrame() const override { host_.requestRedraw(); }
+    std::optional<std::string> armedFragmentLabel() const override { return edit_.fragMode; }
+    const std::optional<Json>& armedTemplate() const override { return armedTemplate_; }
+    void disarmTemplate() override { armedTemplate_.reset(); }
+    std::optional<RotateMemory>& rotateMemory() override;
+
     void replaceSheet(Mol mol);
     void clearTransient();
     void cleanSelection();
@@ -523,12 +541,23 @@ private:
     DirectedAngleMemory dirMemory_;
     RingAutoState ringAuto_;
     std::optional<ChainPress> chainPress_;
-    std::vector<Point> chainGhost_;
-    DrawingToolState drawTools_;
+    std::optional<Json> armedTemplate_; // {atoms, bonds, brackets?, components3d?}
 
+    ToolRegistry tools_ = makeToolRegistry();
+    Tool* tool_ = nullptr; // the active tool, never null once constructed
     std::unique_ptr<Gesture> gesture_;
     PointerButton gestureButton_ = PointerButton::Primary; // the button that holds it
-    mutable std::unique_ptr<PointerState> pointer_;
+
+    // The pointer frame's own memory.
+    mutable SpatialIndex pickIndex_;
+    mutable SelectionViewCache selectionView_;
+    std::optional<RotateMemory> rotateMemory_; // where the last turn left the handle
+    std::optional<int> hoveredAtom_;
+    std::vector<int> hoveredMolecule_; // offered in pick mode or to a waiting placeholder
+    // Middle-button presses raise this so the paste handler can drop the primary-selection
+    // paste such a click causes; after release pastes stay blocked until pasteBlockedUntil_.
+    bool primarySelectionFlag_ = false;
+    double pasteBlockedUntil_ = 0;
     bool spaceHeld_ = false;
     std::optional<Point> lastHover_;
     std::function<double()> clock_;

@@ -6,8 +6,8 @@
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
+#include "engine/geometry/hit_test.h"
 #include "engine/molfile/molfile_writer.h"
-#include "engine/tools/hit_test.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,8 @@
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
-#include "engine/tools/hit_test.h"
+#include "engine/geometry/hit_test.h"
+#include "engine/render/text_box.h"
 
 #include <unordered_map>
 
@@ -132,7 +133,7 @@ bool Engine::copyObjectAt(double px, double py) {
             sel_.clear();
             sel_.atoms.insert(ids.begin(), ids.end());
         }
-    } else if (auto text = hitText(mol_, v, s)) {
+    } else if (auto text = hitText(mol_, v, s, measureTextBox)) {
         if (sel_.text != *text && !sel_.texts.count(*text)) {
             sel_.clear();
             sel_.text = *text;

@@ -45,15 +45,13 @@ Json Engine::getMoleculeTemplate(int atomId) const {
 
 bool Engine::armTemplate(const Json& data) {
     if (!templateStructure(data)) return false;
-    drawTools_.armedTemplate = data;
-    drawTools_.templateGhost.reset();
+    armedTemplate_ = data;
     setTool("template"); // drops other previews, redraws and emits
     return true;
 }
 
 void Engine::clearTemplate() {
-    drawTools_.armedTemplate.reset();
-    drawTools_.templateGhost.reset();
+    armedTemplate_.reset();
     if (edit_.tool == "template")
         setTool("select");
     else
@@ -61,8 +59,8 @@ void Engine::clearTemplate() {
 }
 
 Json Engine::getArmedTemplate() const {
-    if (!drawTools_.armedTemplate) return nullptr;
-    const Json& t = *drawTools_.armedTemplate;
+    if (!armedTemplate_) return nullptr;
+    const Json& t = *armedTemplate_;
     Json out = Json::object();
     out["atoms"] = t.value("atoms", Json::array());
     out["bonds"] = t.value("bonds", Json::array());
@@ -70,8 +68,7 @@ Json Engine::getArmedTemplate() const {
 }
 
 bool Engine::stampTemplate(const Json& data, std::optional<double> px, std::optional<double> py) {
-    const Json& source =
-        data.is_null() && drawTools_.armedTemplate ? *drawTools_.armedTemplate : data;
+    const Json& source = data.is_null() && armedTemplate_ ? *armedTemplate_ : data;
     auto tpl = templateStructure(source);
     if (!tpl) return false;
     const ViewTransform v = view();

@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
 #include "engine/geometry/fragment_edit.h"
-#include "engine/tools/hit_test.h"
+#include "engine/geometry/hit_test.h"
 
 #include <algorithm>
 
@@ -47,12 +47,18 @@ Json Engine::getFragMode() const {
 }
 
 void Engine::setLabelPalette(const std::string& tool, bool on) {
-    edit_.fragPalette = on;
+    if (on) {
+        // Opening the palette takes up its tool (which keeps whatever label is armed).
+        edit_.fragPalette = true;
+        setTool(tool);
+        return;
+    }
+    edit_.fragPalette = false;
     // Closing the palette leaves its tool for the atom tool.
-    if (!on && edit_.tool == tool)
+    if (edit_.tool == tool)
         setTool("atom");
     else
-        changed();
+        viewChanged();
 }
 
 void Engine::setFragPalette(bool on) {

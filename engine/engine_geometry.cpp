@@ -49,7 +49,7 @@ std::optional<int> Engine::drawChain(double px, double py, std::optional<double>
     sel_.atoms.clear();
     sel_.atom = ids.back();
     chainPress_.reset();
-    chainGhost_.clear();
+    tool_->dropCues(toolHost());
     tx.commit();
     return ids.front();
 }
@@ -61,8 +61,8 @@ std::optional<int> Engine::drawChainAt(double px, double py, std::optional<doubl
 bool Engine::cancelChainAnchor() {
     if (!chainPress_) return false;
     chainPress_.reset();
-    chainGhost_.clear();
     cancelGesture(); // the press in progress was the chain's
+    tool_->dropCues(toolHost());
     render();
     return true;
 }

@@ -1,9 +1,9 @@
 // Selection operations of the pointer frame: inverting, picking by screen point, the context
 // press, the selection's screen position and stepping back out of transient states (Escape).
 #include "engine/engine.h"
-#include "engine/tools/hit_test.h"
-#include "engine/tools/pointer_state.h"
-#include "engine/tools/select_tool.h"
+#include "engine/geometry/hit_test.h"
+#include "engine/render/text_box.h"
+#include "engine/tools/selection_view.h"
 
 #include <cmath>
 
@@ -25,7 +25,7 @@ bool Engine::selectBond(int position) {
     if (position < 0 || position >= static_cast<int>(mol_.bonds.size())) return false;
     const Bond& b = mol_.bonds[static_cast<std::size_t>(position)];
     sel_.clear();
-    pointerState().rotateMemory.reset();
+    rotateMemory_.reset();
     sel_.bond = BondRef{b.a, b.b};
     viewChanged();
     return true;
@@ -38,10 +38,10 @@ bool Engine::selectMoleculeAt(double px, double py) {
 }
 
 bool Engine::selectTextAt(double px, double py) {
-    auto text = hitText(mol_, view(), Point{px, py});
+    auto text = hitText(mol_, view(), Point{px, py}, measureTextBox);
     if (!text) return false;
     sel_.clear();
-    pointerState().rotateMemory.reset();
+    rotateMemory_.reset();
     sel_.text = *text;
     viewChanged();
     return true;
@@ -50,7 +50,7 @@ bool Engine::selectTextAt(double px, double py) {
 bool Engine::selectForContext(double px, double py) {
     const Point s{px, py};
     const ViewTransform v = view();
-    if (auto image = imageAt(*this, s)) {
+    if (auto image = imageAt(mol_, v, s)) {
         if (sel_.image != image) {
             sel_.clear();
             sel_.image = image;
@@ -58,7 +58,7 @@ bool Engine::selectForContext(double px, double py) {
         }
         return true;
     }
-    if (auto text = hitText(mol_, v, s)) {
+    if (auto text = hitText(mol_, v, s, measureTextBox)) {
         if (sel_.text != text && !sel_.texts.count(*text)) {
             sel_.clear();
             sel_.text = text;
@@ -136,15 +136,13 @@ bool Engine::deselect() {
         viewChanged();
         return true;
     }
-    PointerState& ps = pointerState();
-    if (!sel_.atoms.empty() || sel_.atom || sel_.bond || sel_.arrow || !sel_.arrows.empty() ||
-        ps.lasso) {
+    if (!sel_.atoms.empty() || sel_.atom || sel_.bond || sel_.arrow || !sel_.arrows.empty()) {
         sel_.atoms.clear();
         sel_.atom.reset();
         sel_.bond.reset();
         sel_.arrow.reset();
         sel_.arrows.clear();
-        ps.rotateMemory.reset();
+        rotateMemory_.reset();
         resetPointerTransient();
         viewChanged();
         return true;

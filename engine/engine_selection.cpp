@@ -6,7 +6,6 @@
 #include "engine/engine_operations.h"
 #include "engine/geometry/aromaticity.h"
 #include "engine/selection_upkeep.h"
-#include "engine/tools/pointer_state.h"
 
 #include <unordered_set>
 
@@ -34,7 +33,7 @@ bool Engine::selectAll() {
 
 void Engine::clearSelection() {
     sel_.clear();
-    pointerState().rotateMemory.reset();
+    rotateMemory_.reset();
     changed();
 }
 

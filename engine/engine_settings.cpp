@@ -3,56 +3,46 @@
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
-#include "engine/tools/pointer_state.h"
 
 #include <cmath>
 
 namespace bondscape {
 
 void Engine::setTool(const std::string& requested) {
-    if (!isKnownTool(requested)) return;
-    const std::string name = requested == "lasso" ? "select" : requested;
-    const std::string prev = edit_.tool;
+    Tool* next = tools_.find(requested);
+    if (!next) return;
+    Tool* prev = tool_;
     Json data = Json::object();
-    data["tool"] = name;
-    data["prev"] = prev;
+    data["tool"] = std::string(next->id());
+    data["prev"] = std::string(prev->id());
     bugEvent("tool", data);
 
+    cancelGesture();
     pickMode_ = false;
-    if (name != "frag" && name != "abbr") {
+    if (!next->usesFragmentLabel()) {
         edit_.fragMode.reset();
         edit_.fragPalette = false;
     }
-    if (prev == "ring" && name == "mol3d" && sel_.atom && sel_.atoms.empty()) {
-        auto molecule = moleculeOf(mol_, *sel_.atom);
-        if (molecule.size() > 1) sel_.atoms.insert(molecule.begin(), molecule.end());
-    }
-    if (name != "text" && name != "select") {
+    prev->deactivate(toolHost(), next);
+    if (!next->keepsTexts()) {
         sel_.text.reset();
         sel_.texts.clear();
     }
-    if (name != "select") {
+    if (!next->keepsMarks()) {
         sel_.bracket.reset();
         sel_.charge.reset();
         sel_.radical.reset();
         sel_.lonePair.reset();
     }
-    if (name == "arrow" && !isMechanismArrowType(edit_.arrowType)) edit_.arrowType = "curved";
-    if (name == "rxn" && isMechanismArrowType(edit_.arrowType)) edit_.arrowType = "forward";
-    if (prev == "mol3d" && name == "select" && sel_.atom) sel_.atoms.clear();
-
-    cancelGesture();
-    if (name != "template") drawTools_.armedTemplate.reset();
     ringAuto_.lockedAtom.reset();
     chainPress_.reset();
-    chainGhost_.clear();
     resetPointerTransient();
-    edit_.tool = name;
+    tool_ = next;
+    edit_.tool = std::string(next->id());
     sel_.arrow.reset();
     sel_.arrows.clear();
-    static const std::set<std::string> keepAtomSet = {"select", "atom", "frag",
-                                                      "abbr",   "ring", "mol3d"};
-    if (!keepAtomSet.count(name)) sel_.atoms.clear();
+    if (!next->keepsAtomSet()) sel_.atoms.clear();
+    next->activate(toolHost(), prev);
     updateCursor();
     changed();
 }
@@ -73,7 +63,7 @@ void Engine::setLassoMode(const std::string& mode) {
 
 void Engine::setPickMode(bool on) {
     pickMode_ = on;
-    if (!on) pointerState().hoveredMolecule.clear();
+    if (!on) hoveredMolecule_.clear();
     updateCursor();
     viewChanged();
 }
@@ -159,7 +149,7 @@ void Engine::setChainMode(bool on) {
     if (!on) {
         cancelGesture();
         chainPress_.reset();
-        chainGhost_.clear();
+        tool_->dropCues(toolHost());
     }
     viewChanged();
 }

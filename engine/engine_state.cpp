@@ -140,7 +140,7 @@ Json Engine::buildState() const {
     s["eraseBrushR"] = e.eraseBrushR;
     s["fragMode"] = opt(e.fragMode);
     s["fragPalette"] = e.fragPalette;
-    s["templateArmed"] = drawTools_.armedTemplate.has_value();
+    s["templateArmed"] = armedTemplate_.has_value();
     s["userFragCount"] = frags_.userCount();
     s["pickMode"] = pickMode_;
     s["placeholderAssignId"] = opt(placeholderAssignId_);

@@ -1,10 +1,10 @@
 #include "engine/geometry/selection_geometry.h"
 
 #include "engine/arrow_anchors.h"
+#include "engine/geometry/hit_test.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_templates.h"
 #include "engine/numeric.h"
-#include "engine/tools/hit_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +22,13 @@ bool inside(const std::vector<Point>& poly, Point p) {
 }
 
 // The text's screen box holds the point (in the text's own, unrotated frame).
-bool textHolds(const Mol& mol, const ViewTransform& view, int id, Point s) {
+bool textHolds(const Mol& mol, const ViewTransform& view, int id, Point s,
+               const TextMeasure& measure) {
     for (const auto& t : mol.texts) {
         if (t.id != id) continue;
         Mol one;
         one.texts.push_back(t);
-        return hitText(one, view, s).has_value();
+        return hitText(one, view, s, measure).has_value();
     }
     return false;
 }
@@ -238,7 +239,7 @@ bool nearBracketSides(const Mol& mol, const Bracket& br, const ViewTransform& vi
 }
 
 bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, const Selection& sel,
-                 double bondLen, Point s) {
+                 double bondLen, Point s, const TextMeasure& measure) {
     for (int id : sel.atoms)
         if (const Atom* a = mol.atom(id)) {
             const Point p = view.toScreen(a->x, a->y);
@@ -249,7 +250,7 @@ bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, c
     std::set<int> texts = sel.texts;
     if (sel.text) texts.insert(*sel.text);
     for (int id : texts)
-        if (textHolds(mol, view, id, s)) return true;
+        if (textHolds(mol, view, id, s, measure)) return true;
     if (sel.bracket)
         for (const auto& br : mol.brackets) {
             if (br.id != *sel.bracket) continue;

@@ -5,6 +5,7 @@
 // positions in model units.
 #include "engine/document.h"
 #include "engine/geometry/mol_graph.h"
+#include "engine/geometry/text_measure.h"
 #include "engine/selection.h"
 #include "engine/view_transform.h"
 
@@ -73,7 +74,7 @@ bool nearBracketSides(const Mol& mol, const Bracket& br, const ViewTransform& vi
                       Point s);
 // Whether a press at the screen point may start a group move.
 bool inSelection(const Mol& mol, const MolGraph& g, const ViewTransform& view, const Selection& sel,
-                 double bondLen, Point screen);
+                 double bondLen, Point screen, const TextMeasure& measure);
 
 // The molecule under the screen point (an atom, a bond within 14 px, or inside a molecule's
 // outline); empty when there is none.

@@ -1,14 +1,11 @@
 #include "engine/render/overlay_draw.h"
 
-#include "engine/engine.h"
 #include "engine/numeric.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
-#include "engine/tools/drawing_tools.h"
-#include "engine/tools/pointer_state.h"
-#include "engine/tools/select_tool.h"
-#include "engine/tools/spatial_index.h"
+#include "engine/render/theme_vars.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bondscape {
@@ -25,12 +22,11 @@ void circle(Surface& s, Point c, double r) {
     s.closePath();
 }
 
-// A selected molecule or chunk: a faint fill and a dashed rim.
-void outline(Surface& s, const std::vector<Point>& pts, const Rgba& accent, double fillAlpha,
-             double width, double strokeAlpha) {
+// The outline path of a selected molecule or chunk: a faint fill and a dashed rim.
+void paintOutlinePath(Surface& s, const Rgba& accent, double fillAlpha, double width,
+                      double strokeAlpha) {
     s.setFillColor(accent);
     s.setStrokeColor(accent);
-    smoothClosedPath(s, pts);
     s.setGlobalAlpha(fillAlpha);
     s.fill();
     s.setLineWidth(width);
@@ -40,8 +36,10 @@ void outline(Surface& s, const std::vector<Point>& pts, const Rgba& accent, doub
     s.setLineDash({});
 }
 
-void drawRotateControl(Surface& s, const Engine& e, const RenderContext& ctx, Point at, bool hot) {
-    const ThemeVars& theme = e.theme();
+} // namespace
+
+void drawRotateControl(Surface& s, const RenderContext& ctx, const ThemeVars& theme, Point at,
+                       bool hot) {
     const Rgba accent = ctx.style.accent;
     s.save();
     s.setGlobalAlpha(1);
@@ -82,10 +80,12 @@ void drawRotateControl(Surface& s, const Engine& e, const RenderContext& ctx, Po
     s.restore();
 }
 
-} // namespace
-
 void smoothClosedPath(Surface& s, const std::vector<Point>& pts) {
     s.beginPath();
+    appendSmoothClosedPath(s, pts);
+}
+
+void appendSmoothClosedPath(Surface& s, const std::vector<Point>& pts) {
     const std::size_t n = pts.size();
     if (n == 0) return;
     if (n < 3) {
@@ -107,18 +107,21 @@ void smoothClosedPath(Surface& s, const std::vector<Point>& pts) {
     s.closePath();
 }
 
-void drawSelectionOverlay(Surface& s, const Engine& e, const RenderContext& ctx) {
-    if (e.selection().atoms.empty()) return;
-    const SelectionView& sv = selectionView(e);
-    const SpatialIndex& idx = pickIndex(e);
+void drawSelectionHighlight(Surface& s, const RenderContext& ctx, const SelectionView& sv) {
     const Rgba accent = ctx.style.accent;
     s.save();
     roundPen(s);
+    // Every outline in one path: one translucent fill and one stroke however many molecules
+    // are selected.
+    s.beginPath();
+    bool outlined = false;
     for (std::size_t i = 0; i < sv.outlines.size(); ++i) {
         const bool group = i < sv.groups.size();
         if (sv.outlines[i].size() < (group ? 2u : 3u)) continue;
-        outline(s, sv.outlines[i], accent, 0.07, 1.6, 0.85);
+        appendSmoothClosedPath(s, sv.outlines[i]);
+        outlined = true;
     }
+    if (outlined) paintOutlinePath(s, accent, 0.07, 1.6, 0.85);
     s.setStrokeColor(accent);
     s.setGlobalAlpha(0.22);
     s.setLineWidth(ctx.style.bondW + 7);
@@ -130,10 +133,7 @@ void drawSelectionOverlay(Surface& s, const Engine& e, const RenderContext& ctx)
     }
     s.setFillColor(accent);
     s.setLineWidth(1.5);
-    for (int id : sv.looseAtoms) {
-        const int pos = idx.indexOf(id);
-        if (pos < 0) continue;
-        const Point c = idx.atomScreen(pos);
+    for (const Point& c : sv.loosePoints) {
         circle(s, c, 11);
         s.setGlobalAlpha(0.6);
         s.stroke();
@@ -141,31 +141,14 @@ void drawSelectionOverlay(Surface& s, const Engine& e, const RenderContext& ctx)
         s.fill();
     }
     s.restore();
-
-    const PointerState& ps = e.pointerState();
-    if (ps.rotation) {
-        // Turned rigidly with the structure, so the control stays under the hand.
-        const RotationCue& r = *ps.rotation;
-        const double c = std::cos(r.angle), sn = std::sin(r.angle);
-        const double dx = r.handle.x - r.pivot.x, dy = r.handle.y - r.pivot.y;
-        drawRotateControl(s, e, ctx,
-                          Point{r.pivot.x + dx * c + dy * sn, r.pivot.y - dx * sn + dy * c}, false);
-    } else if (sv.handle) {
-        drawRotateControl(s, e, ctx, *sv.handle, ps.overRotateHandle);
-    }
 }
 
-void drawSel(Surface& s, const Engine& e, const RenderContext& ctx) {
-    const Selection& sel = e.selection();
-    if (!sel.atom || !sel.atoms.empty()) return;
-    const SpatialIndex& idx = pickIndex(e);
-    const int pos = idx.indexOf(*sel.atom);
-    if (pos < 0) return;
+void drawAtomRing(Surface& s, const RenderContext& ctx, Point at) {
     s.save();
     s.setStrokeColor(ctx.style.accent);
     s.setFillColor(ctx.style.accent);
     s.setLineWidth(1.5);
-    circle(s, idx.atomScreen(pos), 11);
+    circle(s, at, 11);
     s.setGlobalAlpha(0.5);
     s.stroke();
     s.setGlobalAlpha(0.07);
@@ -173,17 +156,16 @@ void drawSel(Surface& s, const Engine& e, const RenderContext& ctx) {
     s.restore();
 }
 
-void drawLasso(Surface& s, const Engine& e, const RenderContext& ctx) {
-    const auto& lasso = e.pointerState().lasso;
-    if (!lasso || lasso->points.empty()) return;
-    const auto& pts = lasso->points;
+void drawLasso(Surface& s, const RenderContext& ctx, const LassoPath& lasso) {
+    if (lasso.points.empty()) return;
+    const auto& pts = lasso.points;
     s.save();
     roundPen(s);
     s.setLineWidth(1.6);
     s.setLineDash({6, 4});
     s.setStrokeColor(ctx.style.accent);
     s.setFillColor(ctx.style.accent);
-    if (lasso->box) {
+    if (lasso.box) {
         const Point a = pts.front(), b = pts.back();
         s.beginPath();
         s.rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
@@ -209,29 +191,13 @@ void drawLasso(Surface& s, const Engine& e, const RenderContext& ctx) {
     s.restore();
 }
 
-void drawPickHover(Surface& s, const Engine& e, const RenderContext& ctx) {
-    const auto& ids = e.pointerState().hoveredMolecule;
-    if (ids.empty()) return;
-    const std::vector<Point> hull = atomsOutline(e, ids);
+void drawPickOutline(Surface& s, const RenderContext& ctx, const std::vector<Point>& hull) {
     if (hull.empty()) return;
     s.save();
     roundPen(s);
-    outline(s, hull, ctx.style.accent, 0.09, 1.8, 0.9);
+    smoothClosedPath(s, hull);
+    paintOutlinePath(s, ctx.style.accent, 0.09, 1.8, 0.9);
     s.restore();
-}
-
-void drawFrameOverlay(Surface& s, const Engine& e, const RenderContext& ctx) {
-    drawSelectionOverlay(s, e, ctx);
-    drawSel(s, e, ctx);
-    s.save();
-    drawDrawingToolGhosts(s, e, ctx);
-    s.restore();
-    drawLasso(s, e, ctx);
-    drawPickHover(s, e, ctx);
-}
-
-void drawFrameUnderlay(Surface& s, const Engine& e, const RenderContext& ctx) {
-    drawDrawingToolUnderlay(s, e, ctx);
 }
 
 } // namespace bondscape

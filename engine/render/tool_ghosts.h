@@ -7,12 +7,19 @@
 #include "engine/geometry/ring_templates.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
-#include "engine/tools/drawing_tool_state.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace bondscape {
+
+// Where the atom, fragment or abbreviation tool would place its symbol.
+struct AtomGhost {
+    Point at; // model point
+    std::optional<int> replaces;
+    std::optional<std::string> label; // the armed fragment label, else the element is drawn
+};
 
 // A wide translucent stroke between the bond's atom centres.
 void drawHlBond(Surface& s, const RenderContext& ctx, const BondRef& bond);

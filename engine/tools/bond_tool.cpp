@@ -1,11 +1,14 @@
 // The bond tool: bonds grown from atoms or from empty space, bond orders and stereo styles
 // changed by clicking a bond, and zig-zag chains in chain mode. Hover, press, drag and commit
 // all go through the same plan functions, so the preview is what a click builds.
-#include "engine/edit_transaction.h"
-#include "engine/engine.h"
 #include "engine/geometry/cleanup.h"
 #include "engine/numeric.h"
-#include "engine/tools/drawing_gestures.h"
+#include "engine/render/tool_ghosts.h"
+#include "engine/tools/drawing_picks.h"
+#include "engine/tools/gesture.h"
+#include "engine/tools/preview_animation.h"
+#include "engine/tools/tool.h"
+#include "engine/tools/tool_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,17 @@ namespace bondscape {
 namespace {
 
 constexpr double kMoveThreshold = 10; // pixels before a press counts as a drag
+
+// What the bond tool shows: the bond it would draw, the bond a click would change, the chain
+// it would lay, and the smoothing of the bond end.
+struct BondCues {
+    std::optional<BondPlan> preview;
+    std::optional<BondRef> hlBond;
+    std::vector<Point> chainGhost;
+    mutable PreviewAnimation anim;
+
+    bool any() const { return preview || hlBond || !chainGhost.empty(); }
+};
 
 bool wedgeOrHash(const std::optional<std::string>& st) {
     return st && (*st == "wedge" || *st == "hash");
@@ -55,9 +69,8 @@ std::optional<int> commitPlan(Mol& mol, const EditSettings& s, const BondPlan& p
 }
 
 // Replaces the bond preview only when it really changed, feeding the ghost animation.
-void setBondPreview(Engine& e, std::optional<BondPlan> plan) {
-    auto& st = e.drawingTools();
-    const auto& old = st.bondPreview;
+void setBondPreview(ToolHost& e, BondCues& st, std::optional<BondPlan> plan) {
+    const auto& old = st.preview;
     bool same = old.has_value() == plan.has_value();
     if (same && old)
         same = old->fromId == plan->fromId && old->toAtomId == plan->toAtomId &&
@@ -67,12 +80,11 @@ void setBondPreview(Engine& e, std::optional<BondPlan> plan) {
         st.anim.retargetBond(PreviewAnimParams::from(e.getAnimDbg()), plan->to);
     else
         st.anim.reset();
-    st.bondPreview = std::move(plan);
+    st.preview = std::move(plan);
     e.render();
 }
 
-void setHlBond(Engine& e, std::optional<BondRef> bond) {
-    auto& st = e.drawingTools();
+void setHlBond(ToolHost& e, BondCues& st, std::optional<BondRef> bond) {
     const bool same = st.hlBond.has_value() == bond.has_value() &&
                       (!bond || (st.hlBond->a == bond->a && st.hlBond->b == bond->b));
     if (same) return;
@@ -94,8 +106,8 @@ void activateAtom(Selection& sel, int id) {
 }
 
 // A press on a bond: stereo style, plain single, or the next order.
-void clickBond(Engine& e, int pos, const PointerEvent& ev) {
-    EditTransaction tx(e);
+void clickBond(ToolHost& e, BondCues& cues, int pos, const PointerEvent& ev) {
+    auto tx = e.beginEdit();
     Mol& mol = e.mutableMol();
     Bond& b = mol.bonds[static_cast<std::size_t>(pos)];
     const ViewTransform v = e.view();
@@ -138,14 +150,14 @@ void clickBond(Engine& e, int pos, const PointerEvent& ev) {
     Selection& sel = e.mutableSelection();
     sel.bond = BondRef{b.a, b.b};
     sel.atom.reset();
-    e.drawingTools().hlBond.reset();
-    e.drawingTools().bondPreview.reset();
-    tx.commit(change::Topology | change::Labels | change::Selection);
+    cues.hlBond.reset();
+    cues.preview.reset();
+    tx->commit(change::Topology | change::Labels | change::Selection);
 }
 
 // Dragging onto an atom that is already bonded with a style armed: the style goes onto the
 // existing bond, wide at the destination.
-void restyleExisting(Engine& e, int fromId, int toId) {
+void restyleExisting(ToolHost& e, int fromId, int toId) {
     const auto& armed = e.editSettings().drawStereo;
     Mol& mol = e.mutableMol();
     const int i = mol.bondIndex(fromId, toId);
@@ -162,14 +174,14 @@ void restyleExisting(Engine& e, int fromId, int toId) {
 
 class BondGesture : public Gesture {
 public:
-    BondGesture(const PointerEvent& press, std::optional<int> start, bool onIt)
-        : press_(press), start_(start), onIt_(onIt), fresh_(!start) {}
+    BondGesture(BondCues& cues, const PointerEvent& press, std::optional<int> start, bool onIt)
+        : cues_(cues), press_(press), start_(start), onIt_(onIt), fresh_(!start) {}
 
-    void move(Engine& e, const PointerEvent& ev) override {
+    void move(ToolHost& e, const PointerEvent& ev) override {
         if (!moved_ && std::hypot(ev.x - press_.x, ev.y - press_.y) > kMoveThreshold) moved_ = true;
         if (fresh_ && moved_ && !start_) {
             // The first carbon appears once the press has become a drag.
-            tx_ = std::make_unique<EditTransaction>(e);
+            tx_ = e.beginEdit();
             Mol& mol = e.mutableMol();
             const Point m = e.view().toModel(press_.x, press_.y);
             const int id = mol.nextAtomId();
@@ -178,18 +190,18 @@ public:
             freshAtom_ = id;
             activateAtom(e.mutableSelection(), id);
             e.setProvisionalVertex(id);
-            e.changed();
+            e.changed(change::Document | change::Selection);
         }
         if (!start_) return;
-        setBondPreview(e, plan(e, ev));
+        setBondPreview(e, cues_, plan(e, ev));
     }
 
-    void release(Engine& e, const PointerEvent& ev) override {
+    void release(ToolHost& e, const PointerEvent& ev) override {
         e.setProvisionalVertex(std::nullopt);
         const EditSettings& s = e.editSettings();
         if (fresh_ && !start_) {
             // A tap on empty space: a carbon and its first bond the suggested way.
-            tx_ = std::make_unique<EditTransaction>(e);
+            tx_ = e.beginEdit();
             Mol& mol = e.mutableMol();
             const Point m = e.view().toModel(press_.x, press_.y);
             const int id = mol.nextAtomId();
@@ -199,7 +211,7 @@ public:
             finish(e, ev, commitPlan(e.mutableMol(), s, BondPlan{id, to, std::nullopt}));
             return;
         }
-        if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+        if (!tx_) tx_ = e.beginEdit();
         std::optional<int> end;
         if (!moved_) {
             const BondPlan p = plan(e, ev);
@@ -214,8 +226,8 @@ public:
                     end = dest;
                 }
             } else {
-                BondPlan p = e.drawingTools().bondPreview
-                                 ? *e.drawingTools().bondPreview
+                BondPlan p = cues_.preview
+                                 ? *cues_.preview
                                  : BondPlan{*start_, suggestPos(e.placementContext(), *start_),
                                             std::nullopt};
                 p.fromId = *start_;
@@ -227,10 +239,10 @@ public:
         finish(e, ev, end);
     }
 
-    void cancel(Engine& e) override {
+    void cancel(ToolHost& e) override {
         e.setProvisionalVertex(std::nullopt);
-        e.drawingTools().bondPreview.reset();
-        e.drawingTools().anim.reset();
+        cues_.preview.reset();
+        cues_.anim.reset();
         // Escape or a lost pointer: the carbon made at the first movement goes again, leaving
         // neither an undo nor a redo entry.
         if (tx_)
@@ -244,7 +256,7 @@ public:
 private:
     // The preview for the pointer: the click plan until the press has become a drag, then
     // the drag plan (an accepted atom under the pointer, else the snapped direction).
-    BondPlan plan(Engine& e, const PointerEvent& ev) const {
+    BondPlan plan(ToolHost& e, const PointerEvent& ev) const {
         PlacementContext ctx = e.placementContext();
         auto& mem = e.directedAngleMemory();
         if (!moved_) return drawPlan(ctx, mem, *start_, ev.x, ev.y, onIt_ && !fresh_, ev.ctrl);
@@ -258,9 +270,9 @@ private:
             0.5 * ctx.settings.bondLen);
     }
 
-    void finish(Engine& e, const PointerEvent& ev, std::optional<int> end) {
-        auto& st = e.drawingTools();
-        st.bondPreview.reset();
+    void finish(ToolHost& e, const PointerEvent& ev, std::optional<int> end) {
+        auto& st = cues_;
+        st.preview.reset();
         st.anim.reset();
         if (end) activateAtom(e.mutableSelection(), *end);
         tx_->commit();
@@ -271,19 +283,20 @@ private:
         }
     }
 
+    BondCues& cues_;
     PointerEvent press_;
     std::optional<int> start_;
     bool onIt_;
     bool fresh_;
     bool moved_ = false;
     std::optional<int> freshAtom_;
-    std::unique_ptr<EditTransaction> tx_;
+    std::unique_ptr<Edit> tx_;
 };
 
 class ChainGesture : public Gesture {
 public:
-    ChainGesture(Engine& e, const PointerEvent& press, std::optional<int> atomId)
-        : press_(press), atomId_(atomId) {
+    ChainGesture(ToolHost& e, BondCues& cues, const PointerEvent& press, std::optional<int> atomId)
+        : cues_(cues), press_(press), atomId_(atomId) {
         PlacementContext ctx = e.placementContext();
         Point anchor = ctx.view.toModel(press.x, press.y);
         if (atomId) {
@@ -294,27 +307,27 @@ public:
         anchorScreen_ = ctx.view.toScreen(anchor);
         theta_ = theta0_;
         e.chainPress() = ChainPress{anchor, atomId, theta0_};
-        e.chainGhost() =
+        cues_.chainGhost =
             chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt, theta0_, atomId);
     }
 
-    void move(Engine& e, const PointerEvent& ev) override {
+    void move(ToolHost& e, const PointerEvent& ev) override {
         if (!moved_ && std::hypot(ev.x - press_.x, ev.y - press_.y) > kMoveThreshold) moved_ = true;
         PlacementContext ctx = e.placementContext();
         if (moved_) {
             const Point m = ctx.view.toModel(ev.x, ev.y);
             const Point a = ctx.view.toModel(anchorScreen_.x, anchorScreen_.y);
             theta_ = snapChainAngle(ctx.settings, std::atan2(m.y - a.y, m.x - a.x));
-            e.chainGhost() = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
-                                           theta_, std::nullopt);
+            cues_.chainGhost = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
+                                             theta_, std::nullopt);
         } else {
-            e.chainGhost() = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
-                                           theta0_, atomId_);
+            cues_.chainGhost = chainGhostPts(ctx, anchorScreen_.x, anchorScreen_.y, std::nullopt,
+                                             theta0_, atomId_);
         }
         e.render();
     }
 
-    void release(Engine& e, const PointerEvent& /*ev*/) override {
+    void release(ToolHost& e, const PointerEvent& /*ev*/) override {
         if (moved_)
             e.drawChain(anchorScreen_.x, anchorScreen_.y, std::nullopt, theta_, atomId_,
                         std::nullopt);
@@ -322,15 +335,16 @@ public:
             e.drawChain(anchorScreen_.x, anchorScreen_.y, std::nullopt, theta0_, atomId_, atomId_);
     }
 
-    void cancel(Engine& e) override {
+    void cancel(ToolHost& e) override {
         e.chainPress().reset();
-        e.chainGhost().clear();
+        cues_.chainGhost.clear();
         e.render();
     }
 
     std::string cursor() const override { return "crosshair"; }
 
 private:
+    BondCues& cues_;
     PointerEvent press_;
     std::optional<int> atomId_;
     Point anchorScreen_;
@@ -339,64 +353,71 @@ private:
     bool moved_ = false;
 };
 
+class BondTool : public Tool {
+public:
+    std::string_view id() const override { return "draw"; }
+    std::string cursor(const ToolHost& /*host*/) const override { return "crosshair"; }
+
+    void dropCues(ToolHost& host) override {
+        const bool shown = cues_.any();
+        cues_.preview.reset();
+        cues_.hlBond.reset();
+        cues_.anim.reset();
+        // A chain press in progress keeps its ghost until it ends.
+        if (!host.chainPress()) cues_.chainGhost.clear();
+        if (shown) host.render();
+    }
+
+    void hover(ToolHost& e, const PointerEvent& ev) override;
+    std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override;
+
+    void paintUnder(Surface& s, const RenderContext& ctx, const ToolHost& /*e*/) const override {
+        if (cues_.hlBond) drawHlBond(s, ctx, *cues_.hlBond);
+    }
+
+    void paint(Surface& s, const RenderContext& ctx, const ToolHost& e) const override {
+        if (cues_.preview) {
+            const PreviewAnimParams anim = PreviewAnimParams::from(e.getAnimDbg());
+            advancePreviewAnimation(cues_.anim, anim, e);
+            const Point end = anim.enabled && anim.bondAnim && cues_.anim.hasBond()
+                                  ? cues_.anim.bondEnd()
+                                  : cues_.preview->to;
+            drawBondPreview(s, ctx, *cues_.preview, end);
+        }
+        drawChainGhost(s, ctx, cues_.chainGhost);
+    }
+
+    Json cues() const override {
+        Json o = Json::object();
+        if (cues_.preview) {
+            Json p = Json::object();
+            p["from"] = cues_.preview->fromId;
+            p["to"] = Json::object({{"x", cues_.preview->to.x}, {"y", cues_.preview->to.y}});
+            p["toAtom"] = cues_.preview->toAtomId ? Json(*cues_.preview->toAtomId) : Json(nullptr);
+            o["bondPreview"] = std::move(p);
+        }
+        if (cues_.hlBond) o["hoveredBond"] = Json::array({cues_.hlBond->a, cues_.hlBond->b});
+        if (!cues_.chainGhost.empty()) o["chainGhost"] = pointsJson(cues_.chainGhost);
+        return o;
+    }
+
+private:
+    BondCues cues_;
+};
+
 } // namespace
 
-std::optional<int> atomUnder(const Engine& e, double px, double py) {
-    return e.atomAtScreen(px, py);
-}
-
-std::optional<int> weightedBondAt(const Engine& e, double px, double py) {
-    const Mol& mol = e.mol();
-    const ViewTransform v = e.view();
-    const PlacementContext ctx = e.placementContext();
-    std::optional<int> best;
-    double bestRatio = 1;
-    // The index hands out every bond that may lie within 14 pixels; the weighting decides.
-    for (int pos : e.bondsNearScreen(px, py, 14)) {
-        const auto i = static_cast<std::size_t>(pos);
-        const int pa = ctx.graph.indexOf(mol.bonds[i].a), pb = ctx.graph.indexOf(mol.bonds[i].b);
-        if (pa < 0 || pb < 0) continue;
-        const Atom& A = ctx.graph.atomAt(pa);
-        const Atom& B = ctx.graph.atomAt(pb);
-        const Point a = v.toScreen(A.x, A.y), b = v.toScreen(B.x, B.y);
-        const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double d = std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-        const double tol = 14 * (0.3 + 0.7 * std::sin(kPi * t));
-        const double ratio = d / tol;
-        if (ratio < bestRatio) {
-            bestRatio = ratio;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
-std::optional<int> nearestAtomWithin(const Mol& mol, Point m, double radius) {
-    std::optional<int> best;
-    double bestD = radius;
-    for (const Atom& a : mol.atoms) {
-        const double d = std::hypot(a.x - m.x, a.y - m.y);
-        if (d < bestD) {
-            bestD = d;
-            best = a.id;
-        }
-    }
-    return best;
-}
-
-std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
+std::unique_ptr<Gesture> BondTool::press(ToolHost& e, const PointerEvent& ev) {
     const EditSettings& s = e.editSettings();
-    auto& st = e.drawingTools();
+    auto& st = cues_;
     const auto atom = atomUnder(e, ev.x, ev.y);
     const auto bond = atom ? std::nullopt : weightedBondAt(e, ev.x, ev.y);
     Selection& sel = e.mutableSelection();
     if (s.chainMode && !bond) {
         if (atom) activateAtom(sel, *atom);
-        st.bondPreview.reset();
+        st.preview.reset();
         st.hlBond.reset();
-        auto g = std::make_unique<ChainGesture>(e, ev, atom);
+        auto g = std::make_unique<ChainGesture>(e, cues_, ev, atom);
         e.render();
         e.emitState();
         return g;
@@ -404,25 +425,27 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
     if (atom) {
         activateAtom(sel, *atom);
         st.hlBond.reset();
-        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
-                                   true, ev.ctrl));
+        setBondPreview(e, cues_,
+                       drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
+                                true, ev.ctrl));
         e.render();
         e.emitState();
-        return std::make_unique<BondGesture>(ev, atom, true);
+        return std::make_unique<BondGesture>(cues_, ev, atom, true);
     }
     if (bond) {
-        clickBond(e, *bond, ev);
+        clickBond(e, cues_, *bond, ev);
         return nullptr;
     }
     const Point m = e.view().toModel(ev.x, ev.y);
-    if (auto near = nearestAtomWithin(e.mol(), m, 1.2 * s.bondLen)) {
+    if (auto near = nearestAtomWithin(e, m, 1.2 * s.bondLen)) {
         activateAtom(sel, *near);
         st.hlBond.reset();
-        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *near, ev.x, ev.y,
-                                   false, ev.ctrl));
+        setBondPreview(e, cues_,
+                       drawPlan(e.placementContext(), e.directedAngleMemory(), *near, ev.x, ev.y,
+                                false, ev.ctrl));
         e.render();
         e.emitState();
-        return std::make_unique<BondGesture>(ev, near, false);
+        return std::make_unique<BondGesture>(cues_, ev, near, false);
     }
     if (sel.atom && e.mol().atom(*sel.atom) &&
         withinReach(e.placementContext(), *sel.atom, m.x, m.y)) {
@@ -430,26 +453,26 @@ std::unique_ptr<Gesture> pressBondTool(Engine& e, const PointerEvent& ev) {
         const int from = *sel.atom;
         const BondPlan p = drawPlan(e.placementContext(), e.directedAngleMemory(), from, ev.x, ev.y,
                                     false, ev.ctrl);
-        EditTransaction tx(e);
+        auto tx = e.beginEdit();
         auto end = commitPlan(e.mutableMol(), s, p);
         if (end) activateAtom(e.mutableSelection(), *end);
-        st.bondPreview.reset();
+        st.preview.reset();
         st.anim.reset();
-        tx.commit();
+        tx->commit();
         return nullptr;
     }
-    st.bondPreview.reset();
+    st.preview.reset();
     st.hlBond.reset();
-    return std::make_unique<BondGesture>(ev, std::nullopt, false);
+    return std::make_unique<BondGesture>(cues_, ev, std::nullopt, false);
 }
 
-void hoverBondTool(Engine& e, const PointerEvent& ev) {
+void BondTool::hover(ToolHost& e, const PointerEvent& ev) {
     const EditSettings& s = e.editSettings();
     const auto atom = atomUnder(e, ev.x, ev.y);
     const auto bond = atom ? std::nullopt : weightedBondAt(e, ev.x, ev.y);
     if (s.chainMode && !bond) {
-        setBondPreview(e, std::nullopt);
-        setHlBond(e, std::nullopt);
+        setBondPreview(e, cues_, std::nullopt);
+        setHlBond(e, cues_, std::nullopt);
         PlacementContext ctx = e.placementContext();
         Point from{ev.x, ev.y};
         double theta = 0;
@@ -458,38 +481,44 @@ void hoverBondTool(Engine& e, const PointerEvent& ev) {
             from = ctx.view.toScreen(a->x, a->y);
             theta = chainStartAngle(ctx, *atom);
         }
-        e.chainGhost() = chainGhostPts(ctx, from.x, from.y, std::nullopt, theta, atom);
+        cues_.chainGhost = chainGhostPts(ctx, from.x, from.y, std::nullopt, theta, atom);
         e.render();
         return;
     }
-    if (!e.hasChainAnchor() && !e.chainGhost().empty()) {
-        e.chainGhost().clear();
+    if (!e.chainPress() && !cues_.chainGhost.empty()) {
+        cues_.chainGhost.clear();
         e.render();
     }
     if (atom) {
-        setHlBond(e, std::nullopt);
-        setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
-                                   true, ev.ctrl));
+        setHlBond(e, cues_, std::nullopt);
+        setBondPreview(e, cues_,
+                       drawPlan(e.placementContext(), e.directedAngleMemory(), *atom, ev.x, ev.y,
+                                true, ev.ctrl));
         return;
     }
     if (bond) {
-        setBondPreview(e, std::nullopt);
-        setHlBond(e, bondRefAt(e.mol(), bond));
+        setBondPreview(e, cues_, std::nullopt);
+        setHlBond(e, cues_, bondRefAt(e.mol(), bond));
         return;
     }
-    setHlBond(e, std::nullopt);
+    setHlBond(e, cues_, std::nullopt);
     const Point m = e.view().toModel(ev.x, ev.y);
-    std::optional<int> from = nearestAtomWithin(e.mol(), m, 1.2 * s.bondLen);
+    std::optional<int> from = nearestAtomWithin(e, m, 1.2 * s.bondLen);
     const auto& sel = e.selection();
     if (!from && sel.atom && e.mol().atom(*sel.atom) &&
         withinReach(e.placementContext(), *sel.atom, m.x, m.y))
         from = sel.atom;
     if (!from) {
-        setBondPreview(e, std::nullopt);
+        setBondPreview(e, cues_, std::nullopt);
         return;
     }
-    setBondPreview(e, drawPlan(e.placementContext(), e.directedAngleMemory(), *from, ev.x, ev.y,
-                               false, ev.ctrl));
+    setBondPreview(
+        e, cues_,
+        drawPlan(e.placementContext(), e.directedAngleMemory(), *from, ev.x, ev.y, false, ev.ctrl));
+}
+
+std::unique_ptr<Tool> makeBondTool() {
+    return std::make_unique<BondTool>();
 }
 
 } // namespace bondscape

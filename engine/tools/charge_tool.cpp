@@ -1,9 +1,9 @@
 // The charge tool: formal charges (plain or circled), lone pairs, radicals and partial
 // charges on the atom under the pointer, and dragging a mark around its atom.
-#include "engine/edit_transaction.h"
-#include "engine/engine.h"
-#include "engine/tools/drawing_gestures.h"
+#include "engine/tools/drawing_picks.h"
 #include "engine/tools/select_gestures.h"
+#include "engine/tools/tool.h"
+#include "engine/tools/tool_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,20 +43,16 @@ OrbitMark markAfter(const Atom& a, const std::string& mode) {
     return OrbitMark::Charge;
 }
 
+class ChargeTool : public Tool {
+public:
+    std::string_view id() const override { return "charge"; }
+    std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override;
+};
+
 } // namespace
 
-void cycleLonePairs(Atom& a) {
-    const int next = (a.lonePairs() + 1) % 3;
-    if (next == 0) {
-        a.lp.reset();
-        a.lpAngle.reset();
-    } else {
-        a.lp = next;
-    }
-}
-
-std::unique_ptr<Gesture> pressChargeTool(Engine& e, const PointerEvent& ev) {
-    const std::string mode = e.getChargeMode();
+std::unique_ptr<Gesture> ChargeTool::press(ToolHost& e, const PointerEvent& ev) {
+    const std::string mode = e.editSettings().chargeMode;
     const bool formal = mode == "plus" || mode == "minus" || mode == "cplus" || mode == "cminus";
     std::optional<int> atom = atomUnder(e, ev.x, ev.y);
     if (!(formal && atom)) {
@@ -73,11 +69,10 @@ std::unique_ptr<Gesture> pressChargeTool(Engine& e, const PointerEvent& ev) {
         } else if ((id = e.deltaOrbitHit(ev.x, ev.y))) {
             mark = OrbitMark::Delta;
         }
-        if (id)
-            return std::make_unique<OrbitGesture>(mark, *id, std::make_unique<EditTransaction>(e));
+        if (id) return std::make_unique<OrbitGesture>(mark, *id, e.beginEdit());
     }
     if (!atom) return nullptr;
-    auto tx = std::make_unique<EditTransaction>(e);
+    auto tx = e.beginEdit();
     Atom* a = e.mutableMol().atom(*atom);
     applyChargeMode(*a, mode);
     const OrbitMark mark = markAfter(*a, mode);
@@ -89,6 +84,10 @@ std::unique_ptr<Gesture> pressChargeTool(Engine& e, const PointerEvent& ev) {
     // Shown at once; the release (after an optional drag of the new mark) records the step.
     e.changed(change::Labels | change::Selection);
     return std::make_unique<OrbitGesture>(mark, *atom, std::move(tx));
+}
+
+std::unique_ptr<Tool> makeChargeTool() {
+    return std::make_unique<ChargeTool>();
 }
 
 } // namespace bondscape

@@ -1,23 +1,29 @@
 #pragma once
-// One press-drag-release interaction. A gesture is created by the press, updates the document
-// or its own preview on every move, yields at most one change at release and leaves nothing
-// behind when cancelled.
+// One press-drag-release interaction. A gesture is created by a tool's press, changes the sheet
+// inside its own edit or updates its own cue on every move, yields at most one undo step at
+// release and leaves nothing behind when cancelled. It paints its own cue (a lasso, a turning
+// handle, a preview) through the drawing surface.
 #include "engine/tools/input_events.h"
 
 #include <string>
 
 namespace bondscape {
 
-class Engine;
+class Surface;
+class ToolHost;
+struct RenderContext;
 
 class Gesture {
 public:
     virtual ~Gesture() = default;
-    virtual void move(Engine& engine, const PointerEvent& ev) = 0;
-    virtual void release(Engine& engine, const PointerEvent& ev) = 0;
-    virtual void cancel(Engine& engine) = 0;
+    virtual void move(ToolHost& host, const PointerEvent& ev) = 0;
+    virtual void release(ToolHost& host, const PointerEvent& ev) = 0;
+    virtual void cancel(ToolHost& host) = 0;
     // Cursor shown while the gesture is held.
     virtual std::string cursor() const { return "grabbing"; }
+    // Its cue over everything while it is held.
+    virtual void paint(Surface& /*s*/, const RenderContext& /*ctx*/,
+                       const ToolHost& /*host*/) const {}
 };
 
 } // namespace bondscape

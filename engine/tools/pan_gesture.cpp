@@ -1,6 +1,7 @@
 #include "engine/tools/pan_gesture.h"
 
-#include "engine/engine.h"
+#include "engine/settings.h"
+#include "engine/tools/tool_host.h"
 
 namespace bondscape {
 
@@ -12,17 +13,17 @@ Camera PanGesture::panned(const Camera& start, const PointerEvent& press, double
     return cam;
 }
 
-void PanGesture::move(Engine& engine, const PointerEvent& ev) {
+void PanGesture::move(ToolHost& engine, const PointerEvent& ev) {
     engine.setCamera(panned(start_, press_, ev.x, ev.y));
     engine.render();
 }
 
-void PanGesture::release(Engine& engine, const PointerEvent& ev) {
+void PanGesture::release(ToolHost& engine, const PointerEvent& ev) {
     move(engine, ev);
     engine.emitState();
 }
 
-void PanGesture::cancel(Engine& engine) {
+void PanGesture::cancel(ToolHost& engine) {
     engine.emitState();
 }
 

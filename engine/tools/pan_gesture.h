@@ -8,9 +8,9 @@ namespace bondscape {
 class PanGesture : public Gesture {
 public:
     PanGesture(const PointerEvent& press, const Camera& cam) : press_(press), start_(cam) {}
-    void move(Engine& engine, const PointerEvent& ev) override;
-    void release(Engine& engine, const PointerEvent& ev) override;
-    void cancel(Engine& engine) override;
+    void move(ToolHost& engine, const PointerEvent& ev) override;
+    void release(ToolHost& engine, const PointerEvent& ev) override;
+    void cancel(ToolHost& engine) override;
 
     // The camera for a pointer at (px, py).
     static Camera panned(const Camera& start, const PointerEvent& press, double px, double py);

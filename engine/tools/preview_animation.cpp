@@ -1,5 +1,7 @@
 #include "engine/tools/preview_animation.h"
 
+#include "engine/tools/tool_host.h"
+
 #include "engine/numeric.h"
 
 #include <algorithm>
@@ -201,6 +203,17 @@ std::vector<Point> PreviewAnimation::ringVerts() const {
         }
     }
     return out;
+}
+
+void advancePreviewAnimation(PreviewAnimation& anim, const PreviewAnimParams& params,
+                             const ToolHost& host) {
+    if (!params.enabled) return;
+    std::optional<double> dt;
+    const double now = host.now();
+    if (anim.lastFrameMs) dt = (now - *anim.lastFrameMs) / 1000.0;
+    anim.lastFrameMs = now;
+    anim.advance(params, dt);
+    if (!anim.settled()) host.requestFrame();
 }
 
 } // namespace bondscape

@@ -11,6 +11,8 @@
 
 namespace bondscape {
 
+class ToolHost;
+
 struct PreviewAnimParams {
     bool enabled = false;
     bool bondAnim = true;
@@ -69,5 +71,10 @@ private:
     double spinVel_ = 0;
     std::vector<SpringOffset> elastic_;
 };
+
+// Advances the animation to the host's clock for one painted frame and asks for the next frame
+// while it has not settled. Nothing when the animation is off.
+void advancePreviewAnimation(PreviewAnimation& anim, const PreviewAnimParams& params,
+                             const ToolHost& host);
 
 } // namespace bondscape

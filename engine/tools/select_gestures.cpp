@@ -1,8 +1,7 @@
 #include "engine/tools/select_gestures.h"
 
-#include "engine/engine.h"
 #include "engine/geometry/selection_geometry.h"
-#include "engine/tools/pointer_state.h"
+#include "engine/render/overlay_draw.h"
 
 #include <cmath>
 
@@ -10,7 +9,7 @@ namespace bondscape {
 namespace {
 
 // Redraw and emit after a change that left the document alone (selection, lasso).
-void selectionChanged(Engine& e) {
+void selectionChanged(ToolHost& e) {
     e.render();
     e.emitState();
 }
@@ -19,30 +18,28 @@ void selectionChanged(Engine& e) {
 
 // --- Lasso and box ----------------------------------------------------------------------------
 
-LassoGesture::LassoGesture(Engine& e, const PointerEvent& press, bool box, bool additive)
+LassoGesture::LassoGesture(const PointerEvent& press, bool box, bool additive)
     : additive_(additive) {
-    LassoPath path;
-    path.box = box;
-    path.points.push_back(Point{press.x, press.y});
-    e.pointerState().lasso = std::move(path);
+    lasso_.box = box;
+    lasso_.points.push_back(Point{press.x, press.y});
 }
 
-void LassoGesture::move(Engine& e, const PointerEvent& ev) {
-    auto& lasso = e.pointerState().lasso;
-    if (!lasso) return;
-    lasso->points.push_back(Point{ev.x, ev.y});
+void LassoGesture::move(ToolHost& e, const PointerEvent& ev) {
+    lasso_.points.push_back(Point{ev.x, ev.y});
     e.render();
 }
 
-void LassoGesture::release(Engine& e, const PointerEvent& ev) {
-    auto& lasso = e.pointerState().lasso;
-    if (!lasso) return;
-    lasso->points.push_back(Point{ev.x, ev.y});
+void LassoGesture::paint(Surface& s, const RenderContext& ctx, const ToolHost& /*e*/) const {
+    drawLasso(s, ctx, lasso_);
+}
+
+void LassoGesture::release(ToolHost& e, const PointerEvent& ev) {
+    lasso_.points.push_back(Point{ev.x, ev.y});
     // A press and release on the same spot is a click, not a lasso.
-    if (lasso->points.size() == 2 && lasso->points[0].x == ev.x && lasso->points[0].y == ev.y)
-        lasso->points.pop_back();
-    const std::vector<Point> poly = lassoPoly(lasso->points, lasso->box);
-    lasso.reset();
+    if (lasso_.points.size() == 2 && lasso_.points[0].x == ev.x && lasso_.points[0].y == ev.y)
+        lasso_.points.pop_back();
+    const std::vector<Point> poly = lassoPoly(lasso_.points, lasso_.box);
+    lasso_.points.clear();
     if (poly.empty()) {
         selectionChanged(e);
         return;
@@ -67,24 +64,24 @@ void LassoGesture::release(Engine& e, const PointerEvent& ev) {
     selectionChanged(e);
 }
 
-void LassoGesture::cancel(Engine& e) {
-    e.pointerState().lasso.reset();
+void LassoGesture::cancel(ToolHost& e) {
+    lasso_.points.clear();
     selectionChanged(e);
 }
 
 // --- Dragging one atom --------------------------------------------------------------------------
 
-MoveAtomGesture::MoveAtomGesture(Engine& e, const PointerEvent& press, int atomId)
+MoveAtomGesture::MoveAtomGesture(ToolHost& e, const PointerEvent& press, int atomId)
     : id_(atomId), press_{press.x, press.y}, graph_(std::make_unique<MolGraph>(e.mol())) {
     const int pos = graph_->indexOf(atomId);
     if (pos >= 0) origin_ = Point{graph_->atomAt(pos).x, graph_->atomAt(pos).y};
 }
 
-void MoveAtomGesture::move(Engine& e, const PointerEvent& ev) {
+void MoveAtomGesture::move(ToolHost& e, const PointerEvent& ev) {
     if (apply(e, ev)) e.changed(change::Geometry);
 }
 
-bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
+bool MoveAtomGesture::apply(ToolHost& e, const PointerEvent& ev) {
     const int pos = graph_ ? graph_->indexOf(id_) : -1;
     if (pos < 0) return false;
     const EditSettings& s = e.editSettings();
@@ -97,7 +94,7 @@ bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
     }
     const Atom& now = graph_->atomAt(pos);
     if (now.x == p.x && now.y == p.y) return false;
-    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+    if (!tx_) tx_ = e.beginEdit();
     Atom& a = e.mutableMol().atoms[static_cast<std::size_t>(pos)];
     a.x = p.x;
     a.y = p.y;
@@ -105,8 +102,23 @@ bool MoveAtomGesture::apply(Engine& e, const PointerEvent& ev) {
     return true;
 }
 
-void MoveAtomGesture::release(Engine& e, const PointerEvent& ev) {
+bool MoveAtomGesture::onBondedNeighbour(const ToolHost& e) const {
+    const int pos = graph_ ? graph_->indexOf(id_) : -1;
+    if (pos < 0) return false;
+    const Atom& a = graph_->atomAt(pos);
+    const double radius = e.weldTuning().mergeRadius * e.editSettings().bondLen;
+    for (const GraphNeighbor& nb : graph_->neighbors(pos)) {
+        const Atom& b = graph_->atomAt(nb.atom);
+        if (std::hypot(a.x - b.x, a.y - b.y) < radius) return true;
+    }
+    return false;
+}
+
+void MoveAtomGesture::release(ToolHost& e, const PointerEvent& ev) {
     apply(e, ev);
+    // Never two atoms on one point: a drop onto an atom it is bonded to is refused, and the
+    // atom goes back where it was.
+    if (tx_ && onBondedNeighbour(e)) tx_.reset();
     graph_.reset();
     if (!tx_) return;
     // Dragged out and back leaves the sheet as it was, and the commit then records nothing.
@@ -114,34 +126,34 @@ void MoveAtomGesture::release(Engine& e, const PointerEvent& ev) {
     tx_->commit();
 }
 
-void MoveAtomGesture::cancel(Engine& /*e*/) {
+void MoveAtomGesture::cancel(ToolHost& /*e*/) {
     graph_.reset();
     tx_.reset();
 }
 
 // --- Moving the selection -----------------------------------------------------------------------
 
-SelMoveGesture::SelMoveGesture(Engine& e, const PointerEvent& press)
+SelMoveGesture::SelMoveGesture(ToolHost& e, const PointerEvent& press)
     : pressModel_(e.view().toModel(press.x, press.y)),
       move_(beginGroupMove(e.mol(), e.selection())), graph_(std::make_unique<MolGraph>(e.mol())) {}
 
-void SelMoveGesture::move(Engine& e, const PointerEvent& ev) {
+void SelMoveGesture::move(ToolHost& e, const PointerEvent& ev) {
     if (apply(e, ev)) e.changed(change::Geometry);
 }
 
-bool SelMoveGesture::apply(Engine& e, const PointerEvent& ev) {
+bool SelMoveGesture::apply(ToolHost& e, const PointerEvent& ev) {
     if (!graph_) return false;
     const Point p = e.view().toModel(ev.x, ev.y);
     const Point d = groupMoveOffset(e.mol(), *graph_, e.editSettings(), e.weldTuning(), move_,
                                     p.x - pressModel_.x, p.y - pressModel_.y);
     if (d.x == applied_.x && d.y == applied_.y) return false;
-    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+    if (!tx_) tx_ = e.beginEdit();
     applyGroupMove(e.mutableMol(), move_, d.x, d.y);
     applied_ = d;
     return true;
 }
 
-void SelMoveGesture::release(Engine& e, const PointerEvent& ev) {
+void SelMoveGesture::release(ToolHost& e, const PointerEvent& ev) {
     apply(e, ev);
     graph_.reset();
     if (!tx_) return;
@@ -149,40 +161,46 @@ void SelMoveGesture::release(Engine& e, const PointerEvent& ev) {
     tx_->commit();
 }
 
-void SelMoveGesture::cancel(Engine& /*e*/) {
+void SelMoveGesture::cancel(ToolHost& /*e*/) {
     graph_.reset();
     tx_.reset();
 }
 
 // --- Rotating the selection ---------------------------------------------------------------------
 
-SelRotateGesture::SelRotateGesture(Engine& e, const PointerEvent& press, Point handle)
-    : press_{press.x, press.y}, handle_(handle) {
+SelRotateGesture::SelRotateGesture(ToolHost& e, const PointerEvent& press, Point handle, bool& held)
+    : press_{press.x, press.y}, handle_(handle), held_(held) {
     if (auto r = beginGroupRotation(e.mol(), e.selection())) rot_ = std::move(*r);
     pivotScreen_ = e.view().toScreen(rot_.pivot);
-    e.pointerState().rotation = RotationCue{handle_, pivotScreen_, 0};
+    held_ = true;
 }
 
-void SelRotateGesture::move(Engine& e, const PointerEvent& ev) {
+void SelRotateGesture::paint(Surface& s, const RenderContext& ctx, const ToolHost& e) const {
+    const double c = std::cos(angle_), sn = std::sin(angle_);
+    const double dx = handle_.x - pivotScreen_.x, dy = handle_.y - pivotScreen_.y;
+    drawRotateControl(s, ctx, e.theme(),
+                      Point{pivotScreen_.x + dx * c + dy * sn, pivotScreen_.y - dx * sn + dy * c},
+                      false);
+}
+
+void SelRotateGesture::move(ToolHost& e, const PointerEvent& ev) {
     if (apply(e, ev)) e.changed(change::Geometry);
 }
 
-bool SelRotateGesture::apply(Engine& e, const PointerEvent& ev) {
+bool SelRotateGesture::apply(ToolHost& e, const PointerEvent& ev) {
     if (rot_.atoms.empty()) return false;
     const double a =
         handleRotationAngle(pivotScreen_, press_, Point{ev.x, ev.y}, e.editSettings().snapOn);
     if (a == angle_) return false;
-    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+    if (!tx_) tx_ = e.beginEdit();
     applyGroupRotation(e.mutableMol(), rot_, a);
     angle_ = a;
-    if (auto& cue = e.pointerState().rotation) cue->angle = a;
     return true;
 }
 
-void SelRotateGesture::release(Engine& e, const PointerEvent& ev) {
+void SelRotateGesture::release(ToolHost& e, const PointerEvent& ev) {
     apply(e, ev);
-    PointerState& ps = e.pointerState();
-    ps.rotation.reset();
+    held_ = false;
     if (!tx_ || angle_ == 0) {
         if (tx_) tx_->commit(); // turned and back: nothing is recorded
         e.render();
@@ -195,14 +213,14 @@ void SelRotateGesture::release(Engine& e, const PointerEvent& ev) {
     const Point turned{pivotScreen_.x + dx * c + dy * s, pivotScreen_.y - dx * s + dy * c};
     if (auto centroid = selCentroid(e.mol(), e.selection().atoms)) {
         const Point m = v.toModel(turned);
-        ps.rotateMemory =
+        e.rotateMemory() =
             RotateMemory{e.selection().atoms, Point{m.x - centroid->x, m.y - centroid->y}};
     }
     tx_->commit(change::Geometry);
 }
 
-void SelRotateGesture::cancel(Engine& e) {
-    e.pointerState().rotation.reset();
+void SelRotateGesture::cancel(ToolHost& e) {
+    held_ = false;
     if (tx_)
         tx_.reset();
     else
@@ -212,7 +230,7 @@ void SelRotateGesture::cancel(Engine& e) {
 // --- Nudging a ring double bond
 // -------------------------------------------------------------------
 
-void PiNudgeGesture::move(Engine& e, const PointerEvent& ev) {
+void PiNudgeGesture::move(ToolHost& e, const PointerEvent& ev) {
     if (std::hypot(ev.x - press_.x, ev.y - press_.y) <= 4) return;
     Mol& mol = e.mutableMol();
     const Atom* a = mol.atom(bond_.a);
@@ -230,12 +248,12 @@ void PiNudgeGesture::move(Engine& e, const PointerEvent& ev) {
     const int side = d > 0 ? 1 : -1;
     Bond& bond = mol.bonds[static_cast<std::size_t>(i)];
     if (bond.piSide == side) return;
-    if (!tx_) tx_ = std::make_unique<EditTransaction>(e);
+    if (!tx_) tx_ = e.beginEdit();
     e.mutableMol().bonds[static_cast<std::size_t>(i)].piSide = side;
     e.changed(change::Labels);
 }
 
-void PiNudgeGesture::release(Engine& e, const PointerEvent& ev) {
+void PiNudgeGesture::release(ToolHost& e, const PointerEvent& ev) {
     move(e, ev);
     if (tx_)
         tx_->commit(change::Labels);
@@ -243,7 +261,7 @@ void PiNudgeGesture::release(Engine& e, const PointerEvent& ev) {
         e.render();
 }
 
-void PiNudgeGesture::cancel(Engine& e) {
+void PiNudgeGesture::cancel(ToolHost& e) {
     if (tx_)
         tx_.reset();
     else
@@ -269,7 +287,7 @@ std::optional<double>& orbitField(Atom& a, OrbitMark mark) {
 }
 } // namespace
 
-void OrbitGesture::move(Engine& e, const PointerEvent& ev) {
+void OrbitGesture::move(ToolHost& e, const PointerEvent& ev) {
     if (!tx_) return;
     Atom* a = e.mutableMol().atom(atom_);
     if (!a) return;
@@ -279,12 +297,12 @@ void OrbitGesture::move(Engine& e, const PointerEvent& ev) {
     e.changed(change::Labels);
 }
 
-void OrbitGesture::release(Engine& /*e*/, const PointerEvent& /*ev*/) {
+void OrbitGesture::release(ToolHost& /*e*/, const PointerEvent& /*ev*/) {
     // A press that never moved commits nothing unless the arming tool changed something.
     if (tx_) tx_->commit(change::Labels);
 }
 
-void OrbitGesture::cancel(Engine& /*e*/) {
+void OrbitGesture::cancel(ToolHost& /*e*/) {
     tx_.reset();
 }
 

@@ -165,5 +165,62 @@ TEST_F(DrawingCliTest, EscapeDuringAFreshBondDragLeavesNoAtomAndNoRedo) {
     EXPECT_EQ(out["results"][6]["redoCount"], 0);
 }
 
+// Faults seen in the window, each reproduced through the command line.
+TEST_F(DrawingCliTest, DeleteAfterDrawingRemovesWhatWasJustDrawnNotABondClickedEarlier) {
+    Json steps = Json::array({op("importDoc", Json::array({Json::parse(
+                                                  R"({"mol":{"atoms":[{"id":1,"el":"C","x":0,"y":0},
+                                  {"id":2,"el":"C","x":1,"y":0}],"bonds":[{"a":1,"b":2}]}})")})),
+                              op("setTool", Json::array({"draw"}))});
+    tap(steps, sx(0.5), sy(0)); // the bond: a double bond now, and selected
+    tap(steps, sx(0), sy(-5));  // a new bond far below
+    steps.push_back(Json{{"key", "Delete"}});
+    const Json out = run(steps);
+    const Json& mol = out["doc"]["mol"];
+    EXPECT_EQ(orderBetween(mol, 1, 2), 2) << "the bond clicked earlier stays";
+    EXPECT_TRUE(hasAtomAt(mol, 0, -5)) << "only the far end of the new bond goes";
+    EXPECT_EQ(mol["atoms"].size(), 3u);
+    EXPECT_EQ(mol["bonds"].size(), 1u);
+}
+
+TEST_F(DrawingCliTest, AnAtomDroppedOnItsBondedNeighbourGoesBack) {
+    Json steps = Json::array({op("importDoc", Json::array({Json::parse(
+                                                  R"({"mol":{"atoms":[{"id":1,"el":"C","x":0,"y":0},
+                                  {"id":2,"el":"O","x":1,"y":0}],"bonds":[{"a":1,"b":2}]}})")})),
+                              pointer("down", sx(0), sy(0)), pointer("move", sx(0.5), sy(0)),
+                              pointer("move", sx(1), sy(0)), pointer("up", sx(1), sy(0)),
+                              op("getHistoryState")});
+    const Json out = run(steps);
+    const Json& mol = out["doc"]["mol"];
+    ASSERT_EQ(mol["atoms"].size(), 2u);
+    EXPECT_TRUE(hasAtomAt(mol, 0, 0) && hasAtomAt(mol, 1, 0)) << "no two atoms on one point";
+    EXPECT_EQ(mol["bonds"].size(), 1u);
+    EXPECT_EQ(out["results"].back()["undoCount"], 0);
+}
+
+TEST_F(DrawingCliTest, AMiddleClickDuringADragEndsNothing) {
+    Json steps = Json::array({op("importDoc", Json::array({Json::parse(
+                                                  R"({"mol":{"atoms":[{"id":1,"el":"C","x":0,"y":0},
+                                  {"id":2,"el":"O","x":3,"y":0}],"bonds":[]}})")})),
+                              pointer("down", sx(0), sy(0)), pointer("move", sx(0), sy(-1))});
+    steps.push_back(Json{{"pointer", "down"}, {"x", sx(0)}, {"y", sy(-1)}, {"button", 1}});
+    steps.push_back(Json{{"pointer", "up"}, {"x", sx(0)}, {"y", sy(-1)}, {"button", 1}});
+    steps.push_back(pointer("move", sx(0), sy(-2)));
+    steps.push_back(pointer("up", sx(0), sy(-2)));
+    steps.push_back(op("getHistoryState"));
+    const Json out = run(steps);
+    EXPECT_TRUE(hasAtomAt(out["doc"]["mol"], 0, -2)) << "the drag went on to its own release";
+    EXPECT_EQ(out["results"].back()["undoCount"], 1);
+}
+
+TEST_F(DrawingCliTest, OpeningTheFragmentPaletteTakesUpTheFragmentTool) {
+    const Json out = run(Json::array({op("setFragPalette", Json::array({true})), op("getTool"),
+                                      op("setFragPalette", Json::array({false})), op("getTool"),
+                                      op("setAbbrPalette", Json::array({true})), op("getTool")}));
+    EXPECT_EQ(out["results"][1], "frag");
+    EXPECT_EQ(out["results"][3], "atom");
+    EXPECT_EQ(out["results"][5], "abbr");
+    EXPECT_TRUE(out["state"]["fragPalette"].get<bool>());
+}
+
 } // namespace
 } // namespace bondscape

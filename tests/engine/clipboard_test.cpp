@@ -125,7 +125,10 @@ TEST_F(ClipboardTest, PastedArrowWithoutAnchorOrSavedPositionIsDropped) {
 }
 
 TEST_F(ClipboardTest, DuplicateClonesChemistryNotStyle) {
-    engine.mutableMol().atoms[1].color = "#ff0000";
+    Json doc = engine.exportDoc();
+    for (Json& a : doc["mol"]["atoms"])
+        if (a["id"] == 1) a["color"] = "#ff0000";
+    ASSERT_TRUE(engine.importDoc(doc));
     engine.mutableSelection().atoms = {0, 1};
     ASSERT_TRUE(engine.duplicateSelection());
     const Mol& mol = engine.mol();

@@ -245,7 +245,10 @@ TEST_F(EngineTest, AssigningFromAMoleculeOnTheSheetNamesItsDefinition) {
     // The source stays on the sheet; the target's own molecule cannot be its source.
     EXPECT_TRUE(engine.mol().atom(10));
     engine.addUserFrag("R2", Json::parse(R"({"generic": true})"));
-    engine.mutableMol().atom(1)->el = "R2";
+    Json doc = engine.exportDoc();
+    for (Json& a : doc["mol"]["atoms"])
+        if (a["id"] == 1) a["el"] = "R2";
+    ASSERT_TRUE(engine.importDoc(doc));
     EXPECT_FALSE(engine.assignPlaceholderFromSource(1, 0, {}));
     // A one-atom source gives its own label.
     ASSERT_TRUE(engine.assignPlaceholderFromSource(1, 11, {11}));

@@ -273,13 +273,21 @@ TEST_F(EngineTest, ChainOperations) {
     EXPECT_EQ(engine.mol().atoms.size(), 6u);
 
     EXPECT_EQ(callOperation(engine, "cancelChainAnchor", Json::array()), false);
-    engine.chainPress() = ChainPress{};
+    // A press of the bond tool in chain mode anchors a chain until it is released.
+    engine.setTool("draw");
+    engine.setChainMode(true);
+    engine.pointerDown(PointerEvent{o.x + 300, o.y});
     EXPECT_EQ(callOperation(engine, "hasChainAnchor", Json::array()), true);
     EXPECT_EQ(callOperation(engine, "cancelChainAnchor", Json::array()), true);
     EXPECT_FALSE(engine.hasChainAnchor());
-    engine.chainPress() = ChainPress{};
+    engine.pointerUp(PointerEvent{o.x + 300, o.y});
+    EXPECT_EQ(engine.mol().atoms.size(), 6u) << "the cancelled press lays nothing";
+    engine.pointerDown(PointerEvent{o.x + 300, o.y});
     engine.setChainMode(false);
     EXPECT_FALSE(engine.hasChainAnchor());
+    engine.pointerUp(PointerEvent{o.x + 300, o.y});
+    EXPECT_EQ(engine.mol().atoms.size(), 6u);
+    engine.setTool("select");
 
     EXPECT_EQ(callOperation(engine, "getSnapAngle", Json::array({999, 10, 10})), 0);
     engine.newDoc();

@@ -3,6 +3,7 @@
 #include "engine/geometry/arrange.h"
 #include "engine/geometry/content_bounds.h"
 #include "engine/geometry/selection_geometry.h"
+#include "engine/render/text_box.h"
 #include "geo_sheet.h"
 #include "support/engine_fixture.h"
 
@@ -116,10 +117,13 @@ TEST(Outline, HandleSitsAboveTheOutlineAndInsideTestsFollowIt) {
     MolGraph graph2(g.mol);
     EXPECT_EQ(selectionGroups(graph2, sel).size(), 1u);
     const Point centre = g.screen(0, 1);
-    EXPECT_TRUE(inSelection(g.mol, graph2, g.view, sel, 1, centre)); // inside the ring outline
+    EXPECT_TRUE(inSelection(g.mol, graph2, g.view, sel, 1, centre,
+                            measureTextBox)); // inside the ring outline
     const Point nearLoose = g.screen(4, 0);
-    EXPECT_TRUE(inSelection(g.mol, graph2, g.view, sel, 1, {nearLoose.x + 20, nearLoose.y}));
-    EXPECT_FALSE(inSelection(g.mol, graph2, g.view, sel, 1, {nearLoose.x + 30, nearLoose.y}));
+    EXPECT_TRUE(inSelection(g.mol, graph2, g.view, sel, 1, {nearLoose.x + 20, nearLoose.y},
+                            measureTextBox));
+    EXPECT_FALSE(inSelection(g.mol, graph2, g.view, sel, 1, {nearLoose.x + 30, nearLoose.y},
+                             measureTextBox));
     EXPECT_FALSE(selHandle(g.mol, graph2, g.view, Selection{}));
 }
 

@@ -45,7 +45,9 @@ TEST_F(EngineTest, MarkSpacingInTheStateRecord) {
     EXPECT_EQ(engine.lastState()["selCharge"]["spacing"], 16);
     EXPECT_EQ(engine.lastState()["selRadical"]["spacing"], 9) << "a radical on a carbon vertex";
     engine.theme().setDocumentValue("--mol-charge-spacing", "21");
-    engine.mutableMol().atoms[1].radSpacing = 50;
+    engine.mutableSelection().charge.reset();
+    ASSERT_TRUE(engine.setSelectedMarkSpacing(50)); // the radical's, beyond what is drawn
+    engine.mutableSelection().charge = 0;
     engine.emitState();
     EXPECT_EQ(engine.lastState()["selCharge"]["spacing"], 21);
     EXPECT_EQ(engine.lastState()["selRadical"]["spacing"], 32);

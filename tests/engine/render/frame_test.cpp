@@ -250,8 +250,9 @@ TEST_F(FrameTest, ChainDoubleBondShortensItsInnerLineTowardTheChain) {
     EXPECT_NEAR(lines[1].y1 - lines[0].y1, 6.8, 0.01);
     EXPECT_LT(lines[1].length(), 46);
     // A stored side wins over the chain.
-    engine.mutableMol().bonds[0].piSide = -1;
-    engine.changed();
+    Json doc = engine.exportDoc();
+    doc["mol"]["bonds"][0]["piSide"] = -1;
+    ASSERT_TRUE(engine.importDoc(doc));
     lines = test::strokedLines(test::svgElements(engine.exportSVG(false, true)));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NEAR(lines[1].y1 - lines[0].y1, -6.8, 0.01);

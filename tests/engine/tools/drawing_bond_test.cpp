@@ -55,14 +55,14 @@ TEST_F(BondToolTest, DraggingFromEmptySpaceMakesTheFirstCarbonOnceAndOneStep) {
     move(440, 300);
     move(446, 300);
     EXPECT_EQ(engine.mol().atoms.size(), 1u);
-    ASSERT_TRUE(engine.drawingTools().bondPreview);
-    const Point end = engine.drawingTools().bondPreview->to;
+    ASSERT_TRUE(bondPreview());
+    const Point end = bondPreview()->to;
     up(446, 300);
     ASSERT_EQ(engine.mol().atoms.size(), 2u);
     EXPECT_TRUE(atomNear(end));
     EXPECT_NEAR(engine.mol().atoms[1].y, engine.mol().atoms[0].y, 1e-9) << "snapped to 0 deg";
     EXPECT_EQ(undoCount(), 1);
-    EXPECT_FALSE(engine.drawingTools().bondPreview);
+    EXPECT_FALSE(bondPreview());
 }
 
 TEST_F(BondToolTest, CancellingAFreshDragRemovesItsCarbonWithoutARedoEntry) {
@@ -71,12 +71,11 @@ TEST_F(BondToolTest, CancellingAFreshDragRemovesItsCarbonWithoutARedoEntry) {
     move(240, 200);
     ASSERT_EQ(engine.mol().atoms.size(), 3u);
     ASSERT_EQ(undoCount(), 0) << "the step is recorded when the gesture commits";
-    auto g = std::move(held);
-    g->cancel(engine);
+    engine.pointerCancel();
     EXPECT_EQ(engine.mol().atoms.size(), 2u);
     EXPECT_EQ(undoCount(), 0);
     EXPECT_EQ(redoCount(), 0);
-    EXPECT_FALSE(engine.drawingTools().bondPreview);
+    EXPECT_FALSE(bondPreview());
 }
 
 TEST_F(BondToolTest, ClickingABondCyclesItsOrderAndTurnsAHashIntoAPlainSingle) {
@@ -153,8 +152,8 @@ TEST_F(BondToolTest, DraggingOntoAnotherAtomBondsThemOnce) {
     down(a.x, a.y);
     move((a.x + b.x) / 2, a.y);
     move(b.x + 3, b.y);
-    ASSERT_TRUE(engine.drawingTools().bondPreview);
-    EXPECT_EQ(engine.drawingTools().bondPreview->toAtomId, 5);
+    ASSERT_TRUE(bondPreview());
+    EXPECT_EQ(bondPreview()->toAtomId, 5);
     up(b.x + 3, b.y);
     ASSERT_EQ(engine.mol().bonds.size(), 1u);
     EXPECT_TRUE(engine.mol().bonds[0].joins(0, 5));
@@ -192,8 +191,8 @@ TEST_F(BondToolTest, TheHoverPreviewEndsWhereTheClickPutsTheAtom) {
         engine.selectAtomById(1);
         const Point s = screen(m);
         move(s.x, s.y);
-        ASSERT_TRUE(engine.drawingTools().bondPreview) << m.x << "," << m.y;
-        const BondPlan plan = *engine.drawingTools().bondPreview;
+        ASSERT_TRUE(bondPreview()) << m.x << "," << m.y;
+        const BondPlan plan = *bondPreview();
         click(s.x, s.y);
         ASSERT_EQ(engine.mol().atoms.size(), 3u) << m.x << "," << m.y;
         const Atom& made = engine.mol().atoms.back();
@@ -207,21 +206,21 @@ TEST_F(BondToolTest, HoveringABondHighlightsItAndShowsNoPreview) {
     loadBond();
     const Point mid = screen(0.5, 0);
     move(mid.x, mid.y + 3);
-    ASSERT_TRUE(engine.drawingTools().hlBond);
-    EXPECT_FALSE(engine.drawingTools().bondPreview);
+    ASSERT_TRUE(hoveredBond());
+    EXPECT_FALSE(bondPreview());
     // Near the ends the test narrows: 12 pixels off the line next to an atom is not the bond.
     const Point end = screen(0.08, 0);
     move(end.x, end.y + 12);
-    EXPECT_FALSE(engine.drawingTools().hlBond);
-    clearDrawingToolHover(engine);
-    EXPECT_FALSE(engine.drawingTools().anyPreview());
+    EXPECT_FALSE(hoveredBond());
+    engine.pointerLeave();
+    EXPECT_FALSE(anyCue());
 }
 
 TEST_F(BondToolTest, ChainModeLaysAChainFromATapAndFromADrag) {
     engine.setChainMode(true);
     engine.setChainLen(4);
     move(300, 300);
-    EXPECT_EQ(engine.chainGhost().size(), 4u);
+    EXPECT_EQ(cues()["chainGhost"].size(), 4u);
     click(300, 300);
     EXPECT_EQ(engine.mol().atoms.size(), 4u);
     EXPECT_EQ(engine.mol().bonds.size(), 3u);

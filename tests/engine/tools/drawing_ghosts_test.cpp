@@ -110,8 +110,7 @@ protected:
         data.sync(engine.mol(), engine.revision(), engine.fragments());
         const FrameStyle style = FrameStyle::resolve(engine.theme(), engine.renderOptions(), 1);
         RenderContext ctx(engine.mol(), data, style, engine.view(), engine.renderOptions());
-        drawDrawingToolUnderlay(s, engine, ctx);
-        drawDrawingToolGhosts(s, engine, ctx);
+        engine.paintToolCues(s, ctx);
     }
     static bool dashed(const RecordingSurface::Op& op) {
         return op.dash == std::vector<double>{5, 4};
@@ -123,8 +122,8 @@ TEST_F(GhostTest, BondPreviewIsADashedLineWithADotWhereTheAtomGoes) {
     engine.setTool("draw");
     const Point a = screen(0, 0);
     move(a.x + 40, a.y);
-    ASSERT_TRUE(engine.drawingTools().bondPreview);
-    const Point end = screen(engine.drawingTools().bondPreview->to);
+    ASSERT_TRUE(bondPreview());
+    const Point end = screen(bondPreview()->to);
     RecordingSurface s = ghosts();
     auto line = std::find_if(s.ops.begin(), s.ops.end(), [](const auto& op) {
         return !op.fill && dashed(op) && op.pts.size() == 2;
@@ -184,7 +183,7 @@ TEST_F(GhostTest, HoveredBondHaloAndRingChainAtomAndTemplateGhosts) {
     RecordingSurface tpl = ghosts();
     EXPECT_FALSE(tpl.ops.empty());
     engine.setTool("select");
-    EXPECT_FALSE(engine.drawingTools().anyPreview());
+    EXPECT_FALSE(anyCue());
     EXPECT_TRUE(ghosts().ops.empty());
 }
 
@@ -193,7 +192,7 @@ TEST_F(GhostTest, PicturesNeverCarryTheGhosts) {
     const std::string before = engine.exportSVG();
     engine.setTool("ring");
     move(300, 300);
-    ASSERT_TRUE(engine.drawingTools().ringPreview);
+    ASSERT_TRUE(ringPreview());
     EXPECT_EQ(engine.exportSVG(), before);
 }
 
@@ -202,28 +201,29 @@ TEST_F(GhostTest, AnimationIsOffByDefaultAndSettlesWhenOn) {
     move(300, 300);
     move(420, 300);
     ghosts();
-    ASSERT_TRUE(engine.drawingTools().ringPreview);
-    EXPECT_TRUE(engine.drawingTools().anim.settled());
+    ASSERT_TRUE(ringPreview());
+    EXPECT_TRUE(cues()["ringPreview"]["settled"].get<bool>());
 
     engine.setAnimDbg("enabled", true);
-    clearDrawingToolHover(engine);
+    engine.pointerLeave();
     move(300, 300); // a first appearance snaps
-    const RingPlan target = *engine.drawingTools().ringPreview;
+    const RingPlan target = *ringPreview();
     move(420, 300); // a new target: the drawn ring starts where the old one was
-    const RingPlan moved = *engine.drawingTools().ringPreview;
-    const auto& anim = engine.drawingTools().anim;
-    EXPECT_FALSE(anim.settled());
-    const auto drawn = anim.ringVerts();
-    EXPECT_NEAR(drawn[0].x + drawn[3].x, target.verts[0].x + target.verts[3].x, 1e-6)
+    const RingPlan moved = *ringPreview();
+    auto ring = [&] { return cues()["ringPreview"]; };
+    EXPECT_FALSE(ring()["settled"].get<bool>());
+    const Json drawn = ring()["drawn"];
+    EXPECT_NEAR(drawn[0]["x"].get<double>() + drawn[3]["x"].get<double>(),
+                target.verts[0].x + target.verts[3].x, 1e-6)
         << "the drawn centre is still the old one";
-    for (int frame = 0; frame < 1000 && !anim.settled(); ++frame) {
+    for (int frame = 0; frame < 1000 && !ring()["settled"].get<bool>(); ++frame) {
         engine.advanceClock(16);
         ghosts();
     }
-    EXPECT_TRUE(anim.settled());
-    const auto settled = anim.ringVerts();
+    EXPECT_TRUE(ring()["settled"].get<bool>());
+    const Json settled = ring()["drawn"];
     for (std::size_t i = 0; i < settled.size(); ++i)
-        EXPECT_NEAR(settled[i].x, moved.verts[i].x, 1e-3);
+        EXPECT_NEAR(settled[i]["x"].get<double>(), moved.verts[i].x, 1e-3);
 }
 
 TEST(PreviewAnimation, SpringAndLerpDecayTheOffset) {

@@ -44,8 +44,8 @@ TEST_F(RingToolTest, AClickOnEmptySpaceBuildsBenzeneHangingFromThePressAndFusesN
     std::sort(byX.begin(), byX.end(), [](const Atom& a, const Atom& b) { return a.x > b.x; });
     const Point edge = screen((byX[0].x + byX[1].x) / 2, (byX[0].y + byX[1].y) / 2);
     move(edge.x, edge.y);
-    ASSERT_TRUE(engine.drawingTools().ringPreview);
-    EXPECT_TRUE(engine.drawingTools().ringPreview->hiBond);
+    ASSERT_TRUE(ringPreview());
+    EXPECT_TRUE(ringPreview()->hiBond);
     click(edge.x, edge.y);
     EXPECT_EQ(engine.mol().atoms.size(), 10u);
     EXPECT_EQ(engine.mol().bonds.size(), 11u);
@@ -59,15 +59,15 @@ TEST_F(RingToolTest, DraggingTurnsTheRingAboutThePressAndBuildsTheLastPreview) {
     down(400, 300);
     move(470, 300);
     move(480, 290);
-    ASSERT_TRUE(engine.drawingTools().ringPreview);
-    const RingPlan shown = *engine.drawingTools().ringPreview;
+    ASSERT_TRUE(ringPreview());
+    const RingPlan shown = *ringPreview();
     up(480, 290);
     ASSERT_EQ(engine.mol().atoms.size(), shown.verts.size());
     for (std::size_t i = 0; i < shown.verts.size(); ++i) {
         EXPECT_NEAR(engine.mol().atoms[i].x, shown.verts[i].x, 1e-9);
         EXPECT_NEAR(engine.mol().atoms[i].y, shown.verts[i].y, 1e-9);
     }
-    EXPECT_FALSE(engine.drawingTools().ringPreview);
+    EXPECT_FALSE(ringPreview());
     EXPECT_EQ(undoCount(), 1);
 }
 
@@ -89,8 +89,8 @@ TEST_F(RingToolTest, AClickBuildsExactlyTheRingTheHoverShowed) {
             const Point s = screen(m);
             move(s.x, s.y);
         }
-        ASSERT_TRUE(engine.drawingTools().ringPreview);
-        const RingPlan shown = *engine.drawingTools().ringPreview;
+        ASSERT_TRUE(ringPreview());
+        const RingPlan shown = *ringPreview();
         const Point s = screen(path.back());
         click(s.x, s.y);
         for (const RingVertex& v : shown.verts) {
@@ -111,10 +111,9 @@ TEST_F(RingToolTest, AnAromaticOffRingIsPlainAndCancelLeavesNothing) {
         EXPECT_EQ(b.order, 1);
     down(600, 300);
     move(640, 320);
-    ASSERT_TRUE(engine.drawingTools().ringPreview);
-    auto g = std::move(held);
-    g->cancel(engine);
-    EXPECT_FALSE(engine.drawingTools().ringPreview);
+    ASSERT_TRUE(ringPreview());
+    engine.pointerCancel();
+    EXPECT_FALSE(ringPreview());
     EXPECT_EQ(engine.mol().atoms.size(), 6u);
     EXPECT_EQ(undoCount(), 1);
 }

@@ -34,11 +34,11 @@ TEST_F(DrawingTest, AtomToolPlacesRetypesAndTogglesCarbonLabels) {
     EXPECT_EQ(undoCount(), 4);
 
     move(c.x, c.y);
-    ASSERT_TRUE(engine.drawingTools().atomGhost);
-    EXPECT_EQ(engine.drawingTools().atomGhost->replaces, 0);
+    ASSERT_TRUE(atomGhost());
+    EXPECT_EQ(atomGhost()->replaces, 0);
     move(700, 500);
-    ASSERT_TRUE(engine.drawingTools().atomGhost);
-    EXPECT_FALSE(engine.drawingTools().atomGhost->replaces);
+    ASSERT_TRUE(atomGhost());
+    EXPECT_FALSE(atomGhost()->replaces);
 }
 
 TEST_F(DrawingTest, FragmentToolPlacesItsLabelAndDoesNothingUnarmed) {
@@ -49,12 +49,12 @@ TEST_F(DrawingTest, FragmentToolPlacesItsLabelAndDoesNothingUnarmed) {
     EXPECT_EQ(engine.mol().atoms.size(), 3u);
     EXPECT_EQ(undoCount(), 0);
     move(300, 300);
-    EXPECT_FALSE(engine.drawingTools().atomGhost);
+    EXPECT_FALSE(atomGhost());
 
     engine.setFragMode("Ph");
     move(300, 300);
-    ASSERT_TRUE(engine.drawingTools().atomGhost);
-    EXPECT_EQ(engine.drawingTools().atomGhost->label, "Ph");
+    ASSERT_TRUE(atomGhost());
+    EXPECT_EQ(atomGhost()->label, "Ph");
     const Point o = screen(1.732, 0);
     click(o.x, o.y);
     EXPECT_EQ(engine.mol().atom(2)->el, "Ph");
@@ -142,7 +142,7 @@ TEST_F(DrawingTest, ChargeToolDragOrbitsTheMarkJustSetAndAGrabAloneLeavesNoStep)
     engine.setChargeMode("plus");
     engine.setSnap(false);
     down(n.x, n.y);
-    EXPECT_FALSE(held);
+    EXPECT_NE(host.cursor(), "grabbing") << "no drag is held";
     EXPECT_EQ(engine.mol().atom(0)->q, 2);
 }
 
@@ -156,7 +156,7 @@ TEST_F(DrawingTest, AnArmedTemplateFollowsThePointerAndStampsCentredOnTheClick) 
     EXPECT_TRUE(engine.lastState()["templateArmed"].get<bool>());
 
     move(700, 500);
-    ASSERT_TRUE(engine.drawingTools().templateGhost);
+    ASSERT_TRUE(templateGhost());
     const Point at = model(700, 500);
     click(700, 500);
     ASSERT_EQ(engine.mol().atoms.size(), 6u);

@@ -1,8 +1,6 @@
 // The pointer frame common to every tool: wheel zoom, panning, state emission per event,
 // cursors, and the overlay layer that is drawn on screen but never exported.
 #include "engine/render/surface.h"
-#include "engine/tools/pointer_state.h"
-#include "engine/tools/select_tool.h"
 #include "support/engine_fixture.h"
 
 #include <cmath>
@@ -182,11 +180,10 @@ TEST_F(PointerFrameTest, CursorFollowsWhatThePointerIsOver) {
     engine.pointerMove(ev(at(0, 1)));
     EXPECT_EQ(host.cursor(), "grab") << "over an atom";
     ASSERT_TRUE(engine.selectMolecule(1));
-    const auto handle = selectionView(engine).handle;
+    const auto handle = engine.selectionView().handle;
     ASSERT_TRUE(handle.has_value());
     engine.pointerMove(ev(*handle));
-    EXPECT_TRUE(engine.pointerState().overRotateHandle);
-    EXPECT_EQ(host.cursor(), "pointer");
+    EXPECT_EQ(host.cursor(), "pointer") << "over the rotate handle";
     engine.pointerMove(ev(at(0, 0)));
     EXPECT_EQ(host.cursor(), "grab") << "over the selection";
     engine.pointerDown(ev(at(0, 0)));
@@ -231,7 +228,6 @@ TEST_F(PointerFrameTest, LassoIsDrawnWhileHeldAndClearedOnToolChange) {
     EXPECT_EQ(held.count(true, 1.6, 0.9, true), 1);
     EXPECT_EQ(held.count(false, 1.6, 0.08, true), 1);
     engine.setTool("draw");
-    EXPECT_FALSE(engine.pointerState().lasso.has_value());
     EXPECT_EQ(paint().count(true, 1.6, 0.9, true), 0);
 }
 

@@ -1,6 +1,6 @@
 // Picking through the spatial index agrees with a plain scan of every atom and bond.
-#include "engine/tools/hit_test.h"
-#include "engine/tools/spatial_index.h"
+#include "engine/geometry/hit_test.h"
+#include "engine/geometry/spatial_index.h"
 
 #include <gtest/gtest.h>
 

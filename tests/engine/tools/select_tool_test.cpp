@@ -1,8 +1,6 @@
 // The select tool driven through pointer and key events: clicks, drags, Shift, lasso, rotation,
 // marks, deletion and Escape.
 #include "engine/geometry/selection_geometry.h"
-#include "engine/tools/pointer_state.h"
-#include "engine/tools/select_tool.h"
 #include "support/engine_fixture.h"
 
 #include <cmath>
@@ -113,7 +111,6 @@ TEST_F(SelectToolTest, BoxAroundOneAtomSelectsItSinglyShiftBoxAdds) {
     engine.pointerUp(ev(at(1.2, 1.2)));
     EXPECT_EQ(sel().atom, 3);
     EXPECT_TRUE(sel().atoms.empty());
-    EXPECT_FALSE(engine.pointerState().lasso.has_value());
 }
 
 TEST_F(SelectToolTest, ClickOnEmptySpaceClearsEveryKind) {
@@ -149,7 +146,7 @@ TEST_F(SelectToolTest, MovingTheSelectionIsOneStepAndCancelPutsItBack) {
 TEST_F(SelectToolTest, RotationSnapsToFifteenDegreesAndTheHandleStaysWhereItEnded) {
     load(kChain);
     ASSERT_TRUE(engine.selectMolecule(1));
-    const auto rest = selectionView(engine).handle;
+    const auto rest = engine.selectionView().handle;
     ASSERT_TRUE(rest.has_value());
     const Point pivot = at((0 + 1 + 1.5) / 3, 0.87 / 3);
     // Drag the handle about a quarter turn clockwise on screen, to an angle that is not a step.
@@ -165,16 +162,16 @@ TEST_F(SelectToolTest, RotationSnapsToFifteenDegreesAndTheHandleStaysWhereItEnde
     const double steps = (after - before) / (std::numbers::pi / 12);
     EXPECT_NEAR(steps, std::round(steps), 1e-9);
     EXPECT_NE(std::round(steps), 0);
-    const auto now = selectionView(engine).handle;
+    const auto now = engine.selectionView().handle;
     ASSERT_TRUE(now.has_value());
     EXPECT_GT(now->x, rest->x + r / 2) << "the handle stays on the right where the turn ended";
     // A different atom set forgets it.
     click(atomAt(3), true);
     click(atomAt(3), true);
     EXPECT_EQ(sel().atoms, (std::set<int>{1, 2, 3}));
-    ASSERT_TRUE(selectionView(engine).handle.has_value());
-    EXPECT_NEAR(selectionView(engine).handle->x, at(selCentroid(engine.mol(), sel().atoms)->x, 0).x,
-                1e-6);
+    ASSERT_TRUE(engine.selectionView().handle.has_value());
+    EXPECT_NEAR(engine.selectionView().handle->x,
+                at(selCentroid(engine.mol(), sel().atoms)->x, 0).x, 1e-6);
 }
 
 TEST_F(SelectToolTest, ChargeBadgeIsGrabbedOrbitedAndDeletedAlone) {
@@ -220,33 +217,27 @@ TEST_F(SelectToolTest, DeletingAMarkKeepsSelectedArrowPositionsOnTheirArrows) {
 TEST_F(SelectToolTest, ReusedIdsDoNotReviveTheOldRotateHandleSide) {
     load(kChain);
     ASSERT_TRUE(engine.selectMolecule(1));
-    const auto rest = selectionView(engine).handle;
+    const auto rest = engine.selectionView().handle;
     ASSERT_TRUE(rest.has_value());
     const Point pivot = at((0 + 1 + 1.5) / 3, 0.87 / 3);
     drag(*rest, Point{pivot.x + 60, pivot.y}, 6);
-    ASSERT_TRUE(engine.pointerState().rotateMemory.has_value());
+    const auto turned = engine.selectionView().handle;
+    ASSERT_TRUE(turned.has_value());
+    ASSERT_GT(std::hypot(turned->x - rest->x, turned->y - rest->y), 20) << "the handle stays put";
     ASSERT_TRUE(engine.deleteSelected());
-    EXPECT_FALSE(engine.pointerState().rotateMemory.has_value());
-    // New atoms that happen to take the old ids start with the handle on top.
-    Mol& m = engine.mutableMol();
-    for (int id : {1, 2, 3}) {
-        Atom a;
-        a.id = id;
-        a.x = id;
-        m.atoms.push_back(a);
-    }
-    for (int a : {1, 2}) {
-        Bond b;
-        b.a = a;
-        b.b = a + 1;
-        m.bonds.push_back(b);
-    }
-    engine.changed();
+    // The same ids back again start with the handle on top, above the outline's centre.
+    ASSERT_TRUE(engine.undo());
     ASSERT_TRUE(engine.selectMolecule(1));
-    const auto handle = selectionView(engine).handle;
+    const auto handle = engine.selectionView().handle;
     ASSERT_TRUE(handle.has_value());
-    EXPECT_NEAR(handle->x, at(2, 0).x, 1e-9);
-    EXPECT_LT(handle->y, at(2, 0).y - kSelPad);
+    double cx = 0, top = 1e9;
+    for (int id : sel().atoms) {
+        const Atom* a = engine.mol().atom(id);
+        cx += a->x / 3;
+        top = std::min(top, at(a->x, a->y).y);
+    }
+    EXPECT_NEAR(handle->x, at(cx, 0).x, 1e-9);
+    EXPECT_LT(handle->y, top - kSelPad);
 }
 
 TEST_F(SelectToolTest, RingDoubleBondNudgesItsSecondLineAndDoublePressFlipsIt) {
@@ -301,8 +292,7 @@ TEST_F(SelectToolTest, PickModeTakesTheMoleculeUnderThePointer) {
     click(at(0, 5)); // a miss keeps it armed
     EXPECT_TRUE(engine.getPickMode());
     engine.pointerMove(ev(at(0.5, 0)));
-    EXPECT_EQ(engine.pointerState().hoveredMolecule.size(), 3u);
-    EXPECT_EQ(host.cursor(), "pointer");
+    EXPECT_EQ(host.cursor(), "pointer") << "over the molecule offered";
     click(at(0.5, 0));
     EXPECT_FALSE(engine.getPickMode());
     EXPECT_EQ(sel().atoms, (std::set<int>{1, 2, 3}));

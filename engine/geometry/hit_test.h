@@ -2,6 +2,7 @@
 // Picking objects under a screen point. Every test takes the nearest candidate strictly inside
 // its radius (screen pixels).
 #include "engine/document.h"
+#include "engine/geometry/text_measure.h"
 #include "engine/view_transform.h"
 
 #include <optional>
@@ -14,7 +15,8 @@ std::optional<int> hitAtom(const Mol& mol, const ViewTransform& view, Point scre
 std::optional<int> hitBond(const Mol& mol, const ViewTransform& view, Point screen,
                            double radius = 13);
 // Id of the topmost text whose box (padded by 6 pixels) holds the point.
-std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point screen);
+std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point screen,
+                           const TextMeasure& measure);
 // Position of the last arrow near the point.
 std::optional<int> hitArrow(const Mol& mol, const ViewTransform& view, Point screen);
 

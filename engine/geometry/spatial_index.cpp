@@ -1,6 +1,6 @@
-#include "engine/tools/spatial_index.h"
+#include "engine/geometry/spatial_index.h"
 
-#include "engine/tools/hit_test.h"
+#include "engine/geometry/hit_test.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
-#include "engine/tools/hit_test.h"
+#include "engine/geometry/hit_test.h"
 
 #include "engine/arrow_anchors.h"
-#include "engine/render/text_box.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -49,9 +48,10 @@ std::optional<int> hitBond(const Mol& mol, const ViewTransform& view, Point s, d
     return best;
 }
 
-std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point s) {
+std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point s,
+                           const TextMeasure& measure) {
     for (auto it = mol.texts.rbegin(); it != mol.texts.rend(); ++it) {
-        TextBoxSize box = measureTextBox(*it, view.cam.zoom);
+        const TextBoxSize box = measure(*it, view.cam.zoom);
         Point c = view.toScreen(it->x, it->y);
         double rot = it->rot.value_or(0);
         // Into the text's own frame (screen angles, y down).

@@ -1,0 +1,99 @@
+// Tools of the rail whose pointer work is not built yet: they can be chosen, carry their
+// settings and cursor, and keep or drop the selection as the finished tools will, but a press
+// does nothing. Each moves to a file of its own, with its gestures, when it is built.
+#include "engine/clipboard_record.h"
+#include "engine/settings.h"
+#include "engine/tools/tool.h"
+#include "engine/tools/tool_host.h"
+
+namespace bondscape {
+namespace {
+
+class PendingTool : public Tool {
+public:
+    PendingTool(std::string_view id, std::string cursor) : id_(id), cursor_(std::move(cursor)) {}
+    std::string_view id() const override { return id_; }
+    std::string cursor(const ToolHost& /*host*/) const override { return cursor_; }
+
+private:
+    std::string_view id_;
+    std::string cursor_;
+};
+
+// The eraser's cursor shows its mode.
+class EraserTool : public PendingTool {
+public:
+    EraserTool() : PendingTool("eraser", "cell") {}
+    std::string cursor(const ToolHost& host) const override {
+        const std::string& mode = host.editSettings().eraseMode;
+        return mode == "brush" ? "none" : mode == "lasso" ? "crosshair" : "cell";
+    }
+};
+
+class TextTool : public PendingTool {
+public:
+    TextTool() : PendingTool("text", "default") {}
+    bool keepsTexts() const override { return true; }
+};
+
+// The arrow tool draws mechanism arrows, the reaction tool every other type: each switches the
+// armed type to its own kind.
+class ArrowTool : public PendingTool {
+public:
+    ArrowTool(std::string_view id, bool mechanism)
+        : PendingTool(id, "crosshair"), mechanism_(mechanism) {}
+    void activate(ToolHost& host, const Tool* /*previous*/) override {
+        std::string& type = host.mutableEditSettings().arrowType;
+        if (isMechanismArrowType(type) != mechanism_) type = mechanism_ ? "curved" : "forward";
+    }
+
+private:
+    bool mechanism_;
+};
+
+// The 3D tool works on whole molecules: coming from the ring tool with the new ring's atom
+// active, it takes that ring's molecule; leaving for the select tool with one atom active, it
+// drops the set again.
+class ThreeDTool : public PendingTool {
+public:
+    ThreeDTool() : PendingTool("mol3d", "crosshair") {}
+    bool keepsAtomSet() const override { return true; }
+    void activate(ToolHost& host, const Tool* previous) override {
+        Selection& sel = host.mutableSelection();
+        if (previous && previous->id() == "ring" && sel.atom && sel.atoms.empty()) {
+            auto molecule = moleculeOf(host.mol(), *sel.atom);
+            if (molecule.size() > 1) sel.atoms.insert(molecule.begin(), molecule.end());
+        }
+    }
+    void deactivate(ToolHost& host, const Tool* next) override {
+        Selection& sel = host.mutableSelection();
+        if (next && next->id() == "select" && sel.atom) sel.atoms.clear();
+        PendingTool::deactivate(host, next);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Tool> makeEraserTool() {
+    return std::make_unique<EraserTool>();
+}
+std::unique_ptr<Tool> makeTextTool() {
+    return std::make_unique<TextTool>();
+}
+std::unique_ptr<Tool> makeArrowTool() {
+    return std::make_unique<ArrowTool>("arrow", true);
+}
+std::unique_ptr<Tool> makeReactionTool() {
+    return std::make_unique<ArrowTool>("rxn", false);
+}
+std::unique_ptr<Tool> makeBracketTool() {
+    return std::make_unique<PendingTool>("bracket", "default");
+}
+std::unique_ptr<Tool> makeFillTool() {
+    return std::make_unique<PendingTool>("fill", "paint");
+}
+std::unique_ptr<Tool> make3DTool() {
+    return std::make_unique<ThreeDTool>();
+}
+
+} // namespace bondscape

@@ -1,0 +1,20 @@
+// Every tool of the program, one line each: BONDSCAPE_TOOL(factory), where the factory is
+// defined in the tool's own file and returns a new tool object. Included twice by tool.cpp.
+// No include guard on purpose.
+BONDSCAPE_TOOL(makeSelectTool)
+BONDSCAPE_TOOL(makeBondTool)
+BONDSCAPE_TOOL(makeAtomTool)
+BONDSCAPE_TOOL(makeRingTool)
+BONDSCAPE_TOOL(makeFragmentTool)
+BONDSCAPE_TOOL(makeAbbreviationTool)
+BONDSCAPE_TOOL(makeTemplateTool)
+BONDSCAPE_TOOL(makeChargeTool)
+BONDSCAPE_TOOL(makeLonePairTool)
+BONDSCAPE_TOOL(makePanTool)
+BONDSCAPE_TOOL(makeEraserTool)
+BONDSCAPE_TOOL(makeTextTool)
+BONDSCAPE_TOOL(makeArrowTool)
+BONDSCAPE_TOOL(makeReactionTool)
+BONDSCAPE_TOOL(makeBracketTool)
+BONDSCAPE_TOOL(makeFillTool)
+BONDSCAPE_TOOL(make3DTool)
