@@ -80,23 +80,15 @@ void Engine::paint(Surface& surface) {
             if (const int pos = idx.indexOf(*sel_.atom); pos >= 0)
                 drawAtomRing(s, ctx, idx.atomScreen(pos));
         }
-        s.save();
-        tool_->paint(s, ctx, toolHost());
-        s.restore();
-        if (gesture_) {
-            s.save();
-            gesture_->paint(s, ctx, toolHost());
-            s.restore();
-        }
+        paintCuesOver(s, ctx);
         if (!hoveredMolecule_.empty())
             drawPickOutline(s, ctx, atomsOutline(toolHost(), hoveredMolecule_));
     };
     drawFrame(surface, in);
 }
 
-void Engine::paintToolCues(Surface& s, const RenderContext& ctx) const {
+void Engine::paintCuesOver(Surface& s, const RenderContext& ctx) const {
     s.save();
-    tool_->paintUnder(s, ctx, toolHost());
     tool_->paint(s, ctx, toolHost());
     s.restore();
     if (gesture_) {
@@ -104,6 +96,13 @@ void Engine::paintToolCues(Surface& s, const RenderContext& ctx) const {
         gesture_->paint(s, ctx, toolHost());
         s.restore();
     }
+}
+
+void Engine::paintToolCues(Surface& s, const RenderContext& ctx) const {
+    s.save();
+    tool_->paintUnder(s, ctx, toolHost());
+    s.restore();
+    paintCuesOver(s, ctx);
 }
 
 Json Engine::getToolCues() const {

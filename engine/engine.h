@@ -452,6 +452,8 @@ private:
     void changed(unsigned what = change::Document | change::Selection) override;
     // The rest of the editing interface tools see (tool_host.h).
     ToolHost& toolHost() { return *this; }
+    // The active tool's cues over the scene, then the held gesture's.
+    void paintCuesOver(Surface& s, const RenderContext& ctx) const;
     const ToolHost& toolHost() const { return *this; }
     Mol& mutableMol() override { return mol_; }
     EditSettings& mutableEditSettings() override { return edit_; }

@@ -1,5 +1,6 @@
 // Engine operations of the drawing tools: templates, the stereo of the selected bond, and
 // the charge, scale and spacing of the selected atom's marks.
+#include "engine/bond_stereo.h"
 #include "engine/clipboard_record.h"
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
@@ -89,8 +90,7 @@ bool Engine::stampTemplate(const Json& data, std::optional<double> px, std::opti
 // --- Stereo of the selected bond ---------------------------------------------------------
 
 bool Engine::setStereo(const std::string& kind) {
-    static const std::set<std::string> kinds = {"wedge", "hash", "wavy", "bold", "dash"};
-    if (!sel_.bond || !kinds.count(kind)) return false;
+    if (!sel_.bond || !isStereoKind(kind)) return false;
     const int i = mol_.bondIndex(sel_.bond->a, sel_.bond->b);
     if (i < 0) return false;
     EditTransaction tx(*this);
@@ -109,9 +109,7 @@ bool Engine::setStereo(const std::string& kind) {
             b.boldPart.reset();
         }
     } else {
-        b.stereo = kind;
-        b.boldPart.reset();
-        if (kind == "wedge" || kind == "hash" || kind == "wavy") b.order = 1;
+        applyStereo(b, kind);
     }
     tx.commit();
     return true;

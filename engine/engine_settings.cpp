@@ -1,4 +1,5 @@
 // Tool switching and the editing and display settings.
+#include "engine/bond_stereo.h"
 #include "engine/clipboard_record.h"
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
@@ -88,12 +89,11 @@ bool Engine::setBondOrder(int n) {
 }
 
 void Engine::setDrawStereo(const std::string& kind) {
-    static const std::set<std::string> kinds = {"wedge", "hash", "wavy", "bold", "dash"};
-    if (!kinds.count(kind) || edit_.drawStereo == kind) {
+    if (!isStereoKind(kind) || edit_.drawStereo == kind) {
         edit_.drawStereo.reset();
     } else {
         edit_.drawStereo = kind;
-        if (kind == "wedge" || kind == "hash" || kind == "wavy") edit_.bondOrder = 1;
+        if (stereoForcesSingle(kind)) edit_.bondOrder = 1;
     }
     setTool("draw");
 }

@@ -1,5 +1,6 @@
 #include "engine/geometry/placement.h"
 
+#include "engine/bond_stereo.h"
 #include "engine/numeric.h"
 
 #include <algorithm>
@@ -388,12 +389,7 @@ Bond newToolBond(const EditSettings& s, int a, int b) {
     bond.a = a;
     bond.b = b;
     bond.order = s.bondOrder;
-    if (s.drawStereo) {
-        const std::string& st = *s.drawStereo;
-        if (st != "bold" && st != "dash") bond.order = 1;
-        bond.stereo = st;
-        if (st == "bold") bond.boldPart = "outer";
-    }
+    if (s.drawStereo) applyStereo(bond, *s.drawStereo);
     applyDefaultBondStyle(bond, s.defBondStyle, false);
     return bond;
 }

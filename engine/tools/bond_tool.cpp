@@ -1,6 +1,7 @@
 // The bond tool: bonds grown from atoms or from empty space, bond orders and stereo styles
 // changed by clicking a bond, and zig-zag chains in chain mode. Hover, press, drag and commit
 // all go through the same plan functions, so the preview is what a click builds.
+#include "engine/bond_stereo.h"
 #include "engine/geometry/cleanup.h"
 #include "engine/numeric.h"
 #include "engine/render/tool_ghosts.h"
@@ -31,10 +32,6 @@ struct BondCues {
 
 bool wedgeOrHash(const std::optional<std::string>& st) {
     return st && (*st == "wedge" || *st == "hash");
-}
-
-bool forcesSingle(const std::string& st) {
-    return st == "wedge" || st == "hash" || st == "wavy";
 }
 
 // A new wedge or hash runs wide at the atom it leads to and narrow at the start.
@@ -123,10 +120,7 @@ void clickBond(ToolHost& e, BondCues& cues, int pos, const PointerEvent& ev) {
             b.boldPart.reset();
         } else {
             if ((st == "wedge" || st == "hash") && nearB) std::swap(b.a, b.b);
-            if (forcesSingle(st)) b.order = 1;
-            if (st == "bold" && b.stereo != "bold") b.boldPart = "outer";
-            if (st != "bold") b.boldPart.reset();
-            b.stereo = st;
+            applyStereo(b, st);
         }
     } else if (b.stereo && *b.stereo != "bold") {
         b.stereo.reset();
@@ -165,10 +159,7 @@ void restyleExisting(ToolHost& e, int fromId, int toId) {
     Bond& b = mol.bonds[static_cast<std::size_t>(i)];
     const std::string st = *armed;
     if (b.a != toId) std::swap(b.a, b.b);
-    if (forcesSingle(st)) b.order = 1;
-    if (st == "bold" && b.stereo != "bold") b.boldPart = "outer";
-    if (st != "bold") b.boldPart.reset();
-    b.stereo = st;
+    applyStereo(b, st);
     e.mutableSelection().bond = BondRef{b.a, b.b};
 }
 
