@@ -82,10 +82,6 @@ void drawRotateControl(Surface& s, const RenderContext& ctx, const ThemeVars& th
 
 void smoothClosedPath(Surface& s, const std::vector<Point>& pts) {
     s.beginPath();
-    appendSmoothClosedPath(s, pts);
-}
-
-void appendSmoothClosedPath(Surface& s, const std::vector<Point>& pts) {
     const std::size_t n = pts.size();
     if (n == 0) return;
     if (n < 3) {
@@ -111,17 +107,14 @@ void drawSelectionHighlight(Surface& s, const RenderContext& ctx, const Selectio
     const Rgba accent = ctx.style.accent;
     s.save();
     roundPen(s);
-    // Every outline in one path: one translucent fill and one stroke however many molecules
-    // are selected.
-    s.beginPath();
-    bool outlined = false;
+    // One outline at a time: Qt's raster engine fills and dashes many small paths faster than
+    // one path holding them all.
     for (std::size_t i = 0; i < sv.outlines.size(); ++i) {
         const bool group = i < sv.groups.size();
         if (sv.outlines[i].size() < (group ? 2u : 3u)) continue;
-        appendSmoothClosedPath(s, sv.outlines[i]);
-        outlined = true;
+        smoothClosedPath(s, sv.outlines[i]);
+        paintOutlinePath(s, accent, 0.07, 1.6, 0.85);
     }
-    if (outlined) paintOutlinePath(s, accent, 0.07, 1.6, 0.85);
     s.setStrokeColor(accent);
     s.setGlobalAlpha(0.22);
     s.setLineWidth(ctx.style.bondW + 7);

@@ -38,8 +38,6 @@ struct LassoPath {
 // Adds a closed path through the hull that touches the midpoints of its edges (a plain
 // polygon for fewer than three points).
 void smoothClosedPath(Surface& s, const std::vector<Point>& pts);
-// The same, added to the path being built.
-void appendSmoothClosedPath(Surface& s, const std::vector<Point>& pts);
 
 void drawSelectionHighlight(Surface& s, const RenderContext& ctx, const SelectionView& view);
 void drawAtomRing(Surface& s, const RenderContext& ctx, Point at);

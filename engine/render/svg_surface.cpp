@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace bondscape {
 namespace {
@@ -251,8 +250,7 @@ void SvgSurface::arc(double cx, double cy, double r, double start, double end,
         moveDevice(first);
     if (sweep == 0) return;
     // Clockwise on screen is the positive sweep of SVG, unless the transform mirrors.
-    ellipticArcDevice(ellipse, std::abs(sweep) > kPi, (sweep > 0) != m.mirrored(),
-                      last);
+    ellipticArcDevice(ellipse, std::abs(sweep) > kPi, (sweep > 0) != m.mirrored(), last);
 }
 
 void SvgSurface::arcTo(double x1, double y1, double x2, double y2, double r) {
