@@ -231,6 +231,7 @@ void Engine::updateCursor() {
 }
 
 void registerInputOperations(OperationRegistry& r) {
+    r.add("getToolCues", {}, [](Engine& e, const Args&) { return e.getToolCues(); });
     r.add("atomAtScreen", {numberArg("px"), numberArg("py")},
           [](Engine& e, const Args& a) { return e.atomAtScreen(a.number(0), a.number(1)); });
     r.add("bondAtScreen", {numberArg("px"), numberArg("py"), numberArg("radius", 13)},

@@ -1,5 +1,6 @@
 // The tools are objects found by id: every tool of the rail can be chosen by its name, other
 // names change nothing, and each tool's cues go when it is left.
+#include "engine/operations.h"
 #include "engine/tools/tool.h"
 #include "support/engine_fixture.h"
 
@@ -37,6 +38,7 @@ TEST_F(EngineTest, LeavingAToolTakesItsCuesAndKeepsOrDropsTheSelectionAsItSays) 
     engine.setTool("ring");
     engine.pointerMove(PointerEvent{700, 200});
     EXPECT_TRUE(engine.getToolCues()["cues"].contains("ringPreview"));
+    EXPECT_EQ(callOperation(engine, "getToolCues", Json::array()), engine.getToolCues());
     ASSERT_TRUE(engine.selectAll());
     engine.setTool("atom"); // keeps the atom set
     EXPECT_TRUE(engine.getToolCues()["cues"].empty());
