@@ -12,7 +12,7 @@ namespace {
 constexpr double kIntMin = std::numeric_limits<int>::min();
 constexpr double kIntMax = std::numeric_limits<int>::max();
 
-ArgSpec spec(std::string name, ArgKind kind) {
+ArgSpec makeArg(std::string name, ArgKind kind) {
     ArgSpec s;
     s.name = std::move(name);
     s.kind = kind;
@@ -70,28 +70,28 @@ Json wholeNumber(std::string_view op, std::size_t i, const ArgSpec& s, double v,
 } // namespace
 
 ArgSpec boolArg(std::string name) {
-    return spec(std::move(name), ArgKind::Boolean);
+    return makeArg(std::move(name), ArgKind::Boolean);
 }
 ArgSpec boolArg(std::string name, bool fallback) {
-    ArgSpec s = spec(std::move(name), ArgKind::Boolean);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Boolean);
     s.fallback = fallback;
     return s;
 }
 ArgSpec numberArg(std::string name) {
-    return spec(std::move(name), ArgKind::Number);
+    return makeArg(std::move(name), ArgKind::Number);
 }
 ArgSpec numberArg(std::string name, double fallback) {
-    ArgSpec s = spec(std::move(name), ArgKind::Number);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Number);
     s.fallback = fallback;
     return s;
 }
 ArgSpec optNumberArg(std::string name) {
-    ArgSpec s = spec(std::move(name), ArgKind::Number);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Number);
     s.optional = true;
     return s;
 }
 ArgSpec intArg(std::string name, double min, double max) {
-    ArgSpec s = spec(std::move(name), ArgKind::Integer);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Integer);
     s.min = min;
     s.max = max;
     return s;
@@ -116,18 +116,18 @@ ArgSpec optIdArg(std::string name) {
     return optIntArg(std::move(name), kIntMin, kIntMax);
 }
 ArgSpec keyArg(std::string name) {
-    return spec(std::move(name), ArgKind::Key);
+    return makeArg(std::move(name), ArgKind::Key);
 }
 ArgSpec textArg(std::string name) {
-    return spec(std::move(name), ArgKind::Text);
+    return makeArg(std::move(name), ArgKind::Text);
 }
 ArgSpec textArg(std::string name, std::string fallback) {
-    ArgSpec s = spec(std::move(name), ArgKind::Text);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Text);
     s.fallback = std::move(fallback);
     return s;
 }
 ArgSpec valueArg(std::string name) {
-    ArgSpec s = spec(std::move(name), ArgKind::Value);
+    ArgSpec s = makeArg(std::move(name), ArgKind::Value);
     s.optional = true;
     return s;
 }

@@ -40,7 +40,12 @@ public:
         o["label"] = ghost_->label ? Json(*ghost_->label) : Json(nullptr);
         return o;
     }
-    bool shown() const { return ghost_.has_value(); }
+    // The tool's cues: {atomGhost} while the ghost shows, else {}.
+    Json cues() const {
+        Json o = Json::object();
+        if (ghost_) o["atomGhost"] = json();
+        return o;
+    }
 
 private:
     void set(ToolHost& e, std::optional<AtomGhost> ghost) {

@@ -54,11 +54,7 @@ public:
     void paint(Surface& s, const RenderContext& ctx, const ToolHost& e) const override {
         ghost_.paint(s, ctx, e.editSettings().element);
     }
-    Json cues() const override {
-        Json o = Json::object();
-        if (ghost_.shown()) o["atomGhost"] = ghost_.json();
-        return o;
-    }
+    Json cues() const override { return ghost_.cues(); }
 
 private:
     AtomGhostCue ghost_;
