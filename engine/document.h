@@ -3,6 +3,7 @@
 // does not know in `extra`, so that copies, files and the clipboard carry them along.
 #include "engine/json.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,29 @@ enum MolList : unsigned {
 // A point written either as [x, y] or as {"x": x, "y": y}.
 std::optional<Point> pointFromJson(const Json& v);
 
+// Atom id to position in a list of atoms, kept beside the list and checked on every use: an
+// entry is trusted only while the atom at that position still has that id, so code that edits
+// the list directly needs no bookkeeping. A miss falls back to a scan (never slower than one)
+// and mends the entry it finds; many mends bring a rebuild. Lookups from several threads are
+// safe. Copies start empty, since a copied list is often edited before it is searched.
+class AtomIdIndex {
+public:
+    AtomIdIndex() = default;
+    AtomIdIndex(const AtomIdIndex&) {}
+    AtomIdIndex& operator=(const AtomIdIndex& other);
+    // Position of an atom with the id (the first, unless a list that repeats ids was edited
+    // in place), or -1.
+    int find(const std::vector<Atom>& atoms, int id) const;
+
+private:
+    void rebuild(const std::vector<Atom>& atoms) const;
+    mutable std::mutex mutex_;
+    mutable std::vector<int> slots_; // by id - base_: position, -1 for none
+    mutable int base_ = 0;
+    mutable std::size_t mends_ = 0;
+    mutable std::size_t sparseAt_ = 0; // list size when the ids were found too spread out
+};
+
 struct Mol {
     std::vector<Atom> atoms;
     std::vector<Bond> bonds;
@@ -182,6 +206,7 @@ struct Mol {
     std::vector<int> analysisOrder;
     unsigned listsPresent = 0;
     Json extra = Json::object();
+    AtomIdIndex atomIds;
 
     const Atom* atom(int id) const;
     Atom* atom(int id);

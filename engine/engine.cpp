@@ -8,8 +8,10 @@
 #include "engine/render/overlay_draw.h"
 #include "engine/render/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace bondscape {
 
@@ -65,6 +67,11 @@ double Engine::devicePixelRatio() const {
 
 void Engine::paint(Surface& surface) {
     FrameInput in = frameInput(surface.width(), surface.height());
+    in.cache = &frameCache_;
+    if (const ScenePartition* part = dragPartition()) {
+        in.partition = part;
+        in.sceneRevision = partitionRevision_;
+    }
     // Screen-only cues: pictures are drawn from frameInput() alone and never carry them.
     in.underlay = [this](Surface& s, const RenderContext& ctx) {
         s.save();
@@ -74,7 +81,7 @@ void Engine::paint(Surface& surface) {
     in.overlay = [this](Surface& s, const RenderContext& ctx) {
         // The selection as it stands, then the active tool's cues and the held gesture's.
         if (!sel_.atoms.empty()) {
-            drawSelectionHighlight(s, ctx, selectionView());
+            paintSelectionHighlight(s, ctx);
         } else if (sel_.atom) {
             const SpatialIndex& idx = pickIndex();
             if (const int pos = idx.indexOf(*sel_.atom); pos >= 0)
@@ -85,6 +92,59 @@ void Engine::paint(Surface& surface) {
             drawPickOutline(s, ctx, atomsOutline(toolHost(), hoveredMolecule_));
     };
     drawFrame(surface, in);
+}
+
+void Engine::paintSelectionHighlight(Surface& s, const RenderContext& ctx) const {
+    // Kept as a picture: on a large selection it costs more than the rest of the frame. A drag
+    // of exactly the selection carries the picture along.
+    const ScenePartition* part = dragPartition();
+    int anchor = -1;
+    if (part && gesture_) {
+        const std::vector<int> moving = gesture_->translatedAtoms();
+        if (std::set<int>(moving.begin(), moving.end()) == sel_.atoms)
+            anchor = placementContext().graph.indexOf(*sel_.atoms.begin());
+    }
+    LayerKey key;
+    if (anchor >= 0) {
+        key.add(true).add(gestureSerial_).add(cam_.zoom);
+    } else {
+        std::optional<Point> offset;
+        if (rotateMemory_ && rotateMemory_->atoms == sel_.atoms) offset = rotateMemory_->offset;
+        key.add(false).add(revision(change::Document | change::Selection | change::View));
+        key.add(cam_.cx).add(cam_.cy).add(cam_.zoom).add(ctx.view.width).add(ctx.view.height);
+        key.add(offset.has_value()).add(offset ? offset->x : 0.0).add(offset ? offset->y : 0.0);
+    }
+    key.add(static_cast<const void*>(&theme_)).add(theme_.version()).add(ctx.opts.scaleWithZoom);
+    const Point at = anchor >= 0 ? ctx.pts[static_cast<std::size_t>(anchor)] : Point{0, 0};
+    const auto area = [&] {
+        const SelectionView& sv = selectionView();
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        const auto take = [&](Point p) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        };
+        for (const auto& outline : sv.outlines)
+            for (const Point& p : outline)
+                take(p);
+        for (const auto& [a, b] : sv.halos) {
+            take(a);
+            take(b);
+        }
+        for (const Point& p : sv.loosePoints)
+            take(p);
+        const double pad = 16 + ctx.style.bondW;
+        x0 -= pad, y0 -= pad, x1 += pad, y1 += pad;
+        // Off screen it is needed only while a drag may bring it into view.
+        if (anchor < 0) {
+            x0 = std::max(x0, 0.0), y0 = std::max(y0, 0.0);
+            x1 = std::min(x1, s.width()), y1 = std::min(y1, s.height());
+        }
+        return x1 > x0 && y1 > y0 ? LayerArea{x0, y0, x1 - x0, y1 - y0} : LayerArea{};
+    };
+    const auto draw = [&](Surface& layer) { drawSelectionHighlight(layer, ctx, selectionView()); };
+    if (!highlightCache_.paint(s, key, at, area, draw)) draw(s);
 }
 
 void Engine::paintCuesOver(Surface& s, const RenderContext& ctx) const {

@@ -476,6 +476,9 @@ private:
     std::optional<FragGeometry> fragGeometryOf(const std::string& label) const;
     void syncDrawnFragments();
     FrameInput frameInput(double width, double height) const;
+    // How the held gesture divides the scene, when it only translates atoms; else null.
+    const ScenePartition* dragPartition() const;
+    void paintSelectionHighlight(Surface& s, const RenderContext& ctx) const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g, PointerButton button = PointerButton::Primary);
     // Marks the stretch in which a tool or a held gesture runs: edits it begins there belong
@@ -538,7 +541,13 @@ private:
 
     mutable RingCache rings_;
     mutable SceneData scene_; // drawing facts of the current revision
-    mutable BackdropCache backdrop_;
+    // Screen frames: their pictures, how the held drag divides the scene (made at its first
+    // frame, with the document revision then), and the selection highlight's picture.
+    mutable FrameCache frameCache_;
+    mutable std::optional<ScenePartition> partition_;
+    mutable std::uint64_t partitionRevision_ = 0;
+    mutable LayerCache highlightCache_;
+    std::uint64_t gestureSerial_ = 0;
     std::optional<int> provisionalVertex_;
     DirectedAngleMemory dirMemory_;
     RingAutoState ringAuto_;

@@ -43,6 +43,7 @@ bool Engine::primarySelectionPasteBlocked() const {
 void Engine::startGesture(std::unique_ptr<Gesture> g, PointerButton button) {
     cancelGesture();
     gesture_ = std::move(g);
+    ++gestureSerial_;
     gestureButton_ = button;
     updateCursor();
 }

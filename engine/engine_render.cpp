@@ -41,16 +41,29 @@ FrameInput Engine::frameInput(double width, double height) const {
     marks.charge = sel_.charge;
     marks.radical = sel_.radical;
     marks.lonePair = sel_.lonePair;
-    return FrameInput{mol_,
-                      theme_,
-                      ViewTransform{width, height, cam_},
-                      scene_,
-                      renderOptions(),
-                      marks,
-                      provisionalVertex_,
-                      &backdrop_,
-                      {},
-                      {}};
+    FrameInput in{.mol = mol_,
+                  .theme = theme_,
+                  .view = ViewTransform{width, height, cam_},
+                  .data = scene_,
+                  .opts = renderOptions(),
+                  .sel = marks,
+                  .provisionalVertex = provisionalVertex_,
+                  .cache = nullptr,
+                  .sceneRevision = revision(),
+                  .partition = nullptr,
+                  .underlay = {},
+                  .overlay = {}};
+    return in;
+}
+
+const ScenePartition* Engine::dragPartition() const {
+    if (!gesture_) return nullptr;
+    if (!partition_ || partition_->serial != gestureSerial_) {
+        partition_ = partitionScene(placementContext().graph, gesture_->translatedAtoms());
+        partition_->serial = gestureSerial_;
+        partitionRevision_ = revision();
+    }
+    return partition_->anyCarried || partition_->anyBent ? &*partition_ : nullptr;
 }
 
 void Engine::setProvisionalVertex(std::optional<int> atomId) {

@@ -161,22 +161,30 @@ bool regularizeAround(Mol& mol, const EditSettings& s, int a, int b) {
 }
 
 bool regularizeRingsAt(Mol& mol, double ringBondLen, int id) {
-    std::vector<Ring> rings;
+    return regularizeRingsAt(mol, ringBondLen, std::vector<int>{id});
+}
+
+bool regularizeRingsAt(Mol& mol, double ringBondLen, const std::vector<int>& ids) {
+    std::vector<std::vector<Ring>> ringsAt;
     {
         MolGraph g(mol);
-        const int pos = g.indexOf(id);
-        if (pos < 0) return false;
         CycleFinder finder(g);
-        std::set<std::string> seen;
-        for (const auto& n : g.neighbors(pos)) {
-            auto r = finder.shortestCycle(id, g.idAt(n.atom), kMaxRegRing);
-            if (!r || r->size() < 3) continue;
-            if (seen.insert(ringKey(*r)).second) rings.push_back(std::move(*r));
+        for (int id : ids) {
+            std::vector<Ring>& rings = ringsAt.emplace_back();
+            const int pos = g.indexOf(id);
+            if (pos < 0) continue;
+            std::set<std::string> seen;
+            for (const auto& n : g.neighbors(pos)) {
+                auto r = finder.shortestCycle(id, g.idAt(n.atom), kMaxRegRing);
+                if (!r || r->size() < 3) continue;
+                if (seen.insert(ringKey(*r)).second) rings.push_back(std::move(*r));
+            }
         }
     }
     bool moved = false;
-    for (const auto& r : rings)
-        moved = regularize(mol, r, false, ringBondLen) || moved;
+    for (const auto& rings : ringsAt)
+        for (const auto& r : rings)
+            moved = regularize(mol, r, false, ringBondLen) || moved;
     return moved;
 }
 

@@ -35,8 +35,11 @@ bool regularize(Mol& mol, const Ring& ids, bool respectShared, double ringBondLe
 // Only while snapping is on.
 bool regularizeAround(Mol& mol, const EditSettings& s, int a, int b);
 
-// Regularizes every ring of 3..12 atoms through the atom, without holding shared atoms.
+// Regularizes every ring of 3..12 atoms through the atom, without holding shared atoms; for
+// several atoms, the rings of each in turn (found over one graph: regularizing moves atoms
+// and leaves the rings as they are).
 bool regularizeRingsAt(Mol& mol, double ringBondLen, int id);
+bool regularizeRingsAt(Mol& mol, double ringBondLen, const std::vector<int>& ids);
 
 // Relaxes a set of rings together: each in-scope atom goes to the mean of what its rings
 // want, then edge lengths are pulled toward ringBondLen (long bridge edges stay long).

@@ -352,8 +352,7 @@ bool weld(Mol& mol, const EditSettings& s, const WeldTuning& t, Selection* sel) 
     for (const auto& [id, r] : rep)
         if (id == r) reps.push_back(r);
     std::sort(reps.begin(), reps.end());
-    for (int r : reps)
-        regularizeRingsAt(mol, s.ringBondLen, r);
+    regularizeRingsAt(mol, s.ringBondLen, reps);
     dropStaleAromCircleRings(mol);
     repairKekule(mol);
     return true;

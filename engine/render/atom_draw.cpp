@@ -429,7 +429,8 @@ void drawValenceWarnings(Surface& s, const RenderContext& ctx) {
     s.setFillColor(Rgba{0xdf, 0x4b, 0x4b, 1});
     s.setGlobalAlpha(0.14);
     for (int i = 0; i < static_cast<int>(ctx.mol.atoms.size()); ++i) {
-        if (!ctx.factsAt(i).valenceIssue || ctx.atomAt(i).valenceWarningIgnored.value_or(false))
+        if (!ctx.inPart(i) || !ctx.factsAt(i).valenceIssue ||
+            ctx.atomAt(i).valenceWarningIgnored.value_or(false))
             continue;
         const Point c = ctx.pts[static_cast<std::size_t>(i)];
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) continue;
@@ -442,12 +443,15 @@ void drawAtomLayer(Surface& s, const RenderContext& ctx) {
     // Atoms far outside the view are not drawn; the margin covers a label with its hydrogen
     // group, charge and lone pairs.
     const double m = 120 * ctx.style.sc;
-    const double W = ctx.view.width, H = ctx.view.height;
+    const RenderContext::Box& box = ctx.cull;
     s.save();
     for (int i = 0; i < static_cast<int>(ctx.mol.atoms.size()); ++i) {
+        if (!ctx.inPart(i)) continue;
         const Point& c = ctx.pts[static_cast<std::size_t>(i)];
         const double k = std::max(1.0, ctx.atomAt(i).fontScale.value_or(1));
-        if (c.x < -m * k || c.x > W + m * k || c.y < -m * k || c.y > H + m * k) continue;
+        if (c.x < box.x0 - m * k || c.x > box.x1 + m * k || c.y < box.y0 - m * k ||
+            c.y > box.y1 + m * k)
+            continue;
         drawAtom(s, ctx, i);
     }
     s.restore();

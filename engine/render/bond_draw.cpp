@@ -360,7 +360,7 @@ void drawStyledBondJoinPatches(Surface& s, const RenderContext& ctx, const Rgba&
     s.save();
     s.setLineDash({});
     for (int x = 0; x < graph.atomCount(); ++x) {
-        if (ctx.labelled(x)) continue;
+        if (ctx.labelled(x) || !ctx.inPart(x)) continue;
         int bonds[2];
         int count = 0;
         for (const auto& nb : graph.neighbors(x))
@@ -466,6 +466,7 @@ void drawAromCircles(Surface& s, const RenderContext& ctx, const Rgba& ink, doub
     s.setLineWidth(0.9 * lw);
     s.setLineDash({});
     for (const CircleRing& ring : ctx.data.circles()) {
+        if (!ctx.inPart(ring.atoms.front())) continue;
         double mx = 0, my = 0, sx = 0, sy = 0;
         for (int pos : ring.atoms) {
             mx += ctx.atomAt(pos).x / 6;
@@ -505,15 +506,15 @@ void drawBondLayer(Surface& s, const RenderContext& ctx) {
     // Bonds wholly outside the view are not drawn; the margin covers the widest strokes,
     // wedges and selection halos.
     const double m = 40 * ctx.style.sc + 6 * lw;
-    const double W = ctx.view.width, H = ctx.view.height;
+    const RenderContext::Box& box = ctx.cull;
     s.save();
     for (int b = 0; b < static_cast<int>(ctx.mol.bonds.size()); ++b) {
         const BondFacts& f = ctx.data.bonds()[static_cast<std::size_t>(b)];
-        if (f.ia < 0) continue;
+        if (f.ia < 0 || !ctx.inPart(f.ia)) continue;
         const Point& p = ctx.pts[static_cast<std::size_t>(f.ia)];
         const Point& q = ctx.pts[static_cast<std::size_t>(f.ib)];
-        if (std::max(p.x, q.x) < -m || std::min(p.x, q.x) > W + m || std::max(p.y, q.y) < -m ||
-            std::min(p.y, q.y) > H + m)
+        if (std::max(p.x, q.x) < box.x0 - m || std::min(p.x, q.x) > box.x1 + m ||
+            std::max(p.y, q.y) < box.y0 - m || std::min(p.y, q.y) > box.y1 + m)
             continue;
         drawBond(s, ctx, b, ink, lw);
     }

@@ -1,35 +1,17 @@
 #include "engine/render/frame.h"
 
 #include "engine/document.h"
+#include "engine/geometry/mol_graph.h"
 #include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/grid.h"
-#include "engine/render/painter_surface.h"
 
-#include <QImage>
-#include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace bondscape {
-
-struct BackdropCache::Impl {
-    QImage image;
-    bool valid = false;
-    double width = 0, height = 0, ratio = 0;
-    Camera cam;
-    double bondLen = 0;
-    bool gridOn = false;
-    const ThemeVars* theme = nullptr;
-    std::uint64_t themeVersion = 0;
-    int renders = 0;
-};
-
-BackdropCache::BackdropCache() : impl(std::make_unique<Impl>()) {}
-BackdropCache::~BackdropCache() = default;
-int BackdropCache::renders() const {
-    return impl->renders;
-}
 
 namespace {
 
@@ -42,51 +24,150 @@ void drawBackdrop(Surface& s, const FrameInput& in) {
     if (in.opts.gridOn) drawGrid(s, in.theme, in.view, in.opts.bondLen);
 }
 
-// Copies the cached backdrop, drawing it afresh when anything it shows has changed.
-bool drawCachedBackdrop(Surface& s, const FrameInput& in) {
-    const double ratio = s.pixelRatio();
-    if (!in.backdrop || !(ratio > 0)) return false;
-    BackdropCache::Impl& c = *in.backdrop->impl;
-    const double w = s.width(), h = s.height();
-    const bool same = c.valid && c.width == w && c.height == h && c.ratio == ratio &&
-                      c.cam.cx == in.view.cam.cx && c.cam.cy == in.view.cam.cy &&
-                      c.cam.zoom == in.view.cam.zoom && c.bondLen == in.opts.bondLen &&
-                      c.gridOn == in.opts.gridOn && c.theme == &in.theme &&
-                      c.themeVersion == in.theme.version();
-    if (!same) {
-        const int pw = static_cast<int>(roundHalfUp(w * ratio));
-        const int ph = static_cast<int>(roundHalfUp(h * ratio));
-        if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
-        if (c.image.width() != pw || c.image.height() != ph)
-            c.image = QImage(pw, ph, QImage::Format_ARGB32_Premultiplied);
-        if (c.image.isNull()) return false;
-        c.image.setDevicePixelRatio(ratio);
-        c.image.fill(Qt::transparent);
-        {
-            QPainter painter(&c.image);
-            PainterSurface backdrop(painter, w, h);
-            drawBackdrop(backdrop, in);
-        }
-        c.valid = true;
-        c.width = w;
-        c.height = h;
-        c.ratio = ratio;
-        c.cam = in.view.cam;
-        c.bondLen = in.opts.bondLen;
-        c.gridOn = in.opts.gridOn;
-        c.theme = &in.theme;
-        c.themeVersion = in.theme.version();
-        ++c.renders;
+void addView(LayerKey& k, const FrameInput& in) {
+    k.add(in.view.width).add(in.view.height).add(in.view.cam.cx).add(in.view.cam.cy);
+    k.add(in.view.cam.zoom).add(static_cast<const void*>(&in.theme)).add(in.theme.version());
+}
+
+// Everything the scene layers read besides the atoms and bonds themselves.
+void addLook(LayerKey& k, const FrameInput& in) {
+    const RenderOptions& o = in.opts;
+    k.add(std::string_view(o.cpkMode)).add(o.implicitHydrogens).add(o.valenceWarnings);
+    k.add(o.clearanceCircle).add(o.scaleWithZoom).add(o.wedgeFlare).add(o.hashFlare);
+    k.add(o.hashRungs).add(o.bondLen);
+    const MarkSelection& m = in.sel;
+    k.add(m.bond.has_value()).add(m.bond ? m.bond->a : 0).add(m.bond ? m.bond->b : 0);
+    k.add(m.charge.has_value()).add(m.charge.value_or(0));
+    k.add(m.radical.has_value()).add(m.radical.value_or(0));
+    k.add(m.lonePair.has_value()).add(m.lonePair ? m.lonePair->atom : 0);
+    k.add(m.lonePair ? m.lonePair->idx : 0);
+    k.add(in.provisionalVertex.has_value()).add(in.provisionalVertex.value_or(0));
+    k.add(static_cast<const void*>(&in.mol)).add(static_cast<const void*>(&in.data));
+}
+
+void drawSceneLayers(Surface& s, const RenderContext& ctx, const FrameInput& in) {
+    drawBondLayer(s, ctx);
+    if (in.opts.valenceWarnings) drawValenceWarnings(s, ctx);
+    drawAtomLayer(s, ctx);
+}
+
+// Screen box of the carried atoms, wide enough for their labels, marks and strokes.
+LayerArea carriedArea(const RenderContext& ctx, const ScenePartition& part) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, k = 1;
+    bool any = false;
+    for (std::size_t i = 0; i < part.parts.size(); ++i) {
+        if (part.parts[i] != kCarriedPart) continue;
+        const Point p = ctx.pts[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        k = std::max(k, ctx.mol.atoms[i].fontScale.value_or(1));
+        x0 = any ? std::min(x0, p.x) : p.x;
+        y0 = any ? std::min(y0, p.y) : p.y;
+        x1 = any ? std::max(x1, p.x) : p.x;
+        y1 = any ? std::max(y1, p.y) : p.y;
+        any = true;
     }
-    s.save();
-    s.clearRect(0, 0, w, h);
-    s.setGlobalAlpha(1);
-    s.drawImage(c.image, 0, 0, w, h);
-    s.restore();
-    return true;
+    if (!any) return {};
+    const double m = 120 * ctx.style.sc * k + 6 * ctx.style.bondW * ctx.style.sc;
+    return LayerArea{x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m};
+}
+
+// The bonds, warnings and atoms: from pictures while nothing they show has changed, the
+// molecules a drag bends drawn afresh.
+void drawScene(Surface& s, RenderContext& ctx, const FrameInput& in) {
+    const ScenePartition* part = in.partition;
+    if (part && part->parts.size() != in.mol.atoms.size()) part = nullptr;
+    if (!in.cache) {
+        drawSceneLayers(s, ctx, in);
+        return;
+    }
+    LayerKey still;
+    still.add(in.sceneRevision).add(part ? part->serial : 0);
+    // Outside a drag the facts are rebuilt with the document or the fragment table.
+    still.add(static_cast<std::uint64_t>(part ? 0 : in.data.builds()));
+    addView(still, in);
+    addLook(still, in);
+    ctx.parts = part ? &part->parts : nullptr;
+    ctx.part = kStillPart;
+    const auto whole = [&] { return LayerArea{0, 0, s.width(), s.height()}; };
+    const auto drawPart = [&](Surface& layer) { drawSceneLayers(layer, ctx, in); };
+    if (!in.cache->still.paint(s, still, Point{0, 0}, whole, drawPart)) {
+        ctx.parts = nullptr;
+        drawSceneLayers(s, ctx, in);
+        return;
+    }
+    if (!part) return;
+    if (part->anyCarried) {
+        ctx.part = kCarriedPart;
+        LayerKey carried;
+        carried.add(part->serial).add(in.view.cam.zoom);
+        carried.add(static_cast<const void*>(&in.theme)).add(in.theme.version());
+        addLook(carried, in);
+        const Point anchor = part->anchor >= 0 && part->anchor < static_cast<int>(ctx.pts.size())
+                                 ? ctx.pts[static_cast<std::size_t>(part->anchor)]
+                                 : Point{0, 0};
+        const RenderContext::Box screen = ctx.cull;
+        const auto area = [&] {
+            const LayerArea a = carriedArea(ctx, *part);
+            ctx.cull = {a.x, a.y, a.x + a.w, a.y + a.h};
+            return a;
+        };
+        if (!in.cache->carried.paint(s, carried, anchor, area, drawPart)) {
+            ctx.cull = screen;
+            drawSceneLayers(s, ctx, in);
+        }
+        ctx.cull = screen;
+    }
+    if (part->anyBent) {
+        ctx.part = kBentPart;
+        drawSceneLayers(s, ctx, in);
+    }
+    ctx.parts = nullptr;
 }
 
 } // namespace
+
+ScenePartition partitionScene(const MolGraph& g, const std::vector<int>& movingIds) {
+    ScenePartition out;
+    const auto n = static_cast<std::size_t>(g.atomCount());
+    out.parts.assign(n, kStillPart);
+    std::vector<char> moving(n, 0);
+    bool any = false;
+    for (int id : movingIds)
+        if (const int pos = g.indexOf(id); pos >= 0) {
+            moving[static_cast<std::size_t>(pos)] = 1;
+            any = true;
+        }
+    if (!any) return out;
+    // Whole molecules: a bond's look depends on its neighbours, a ring's on all its atoms.
+    std::vector<char> seen(n, 0);
+    std::vector<int> molecule;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (seen[start]) continue;
+        molecule.assign(1, static_cast<int>(start));
+        seen[start] = 1;
+        std::size_t movers = 0;
+        for (std::size_t k = 0; k < molecule.size(); ++k) {
+            const auto a = static_cast<std::size_t>(molecule[k]);
+            movers += moving[a] ? 1 : 0;
+            for (const GraphNeighbor& nb : g.neighbors(molecule[k]))
+                if (!seen[static_cast<std::size_t>(nb.atom)]) {
+                    seen[static_cast<std::size_t>(nb.atom)] = 1;
+                    molecule.push_back(nb.atom);
+                }
+        }
+        if (movers == 0) continue;
+        const std::uint8_t part = movers == molecule.size() ? kCarriedPart : kBentPart;
+        for (int a : molecule)
+            out.parts[static_cast<std::size_t>(a)] = part;
+        if (part == kCarriedPart) {
+            out.anyCarried = true;
+            if (out.anchor < 0) out.anchor = molecule.front();
+        } else {
+            out.anyBent = true;
+        }
+    }
+    return out;
+}
 
 void drawFrame(Surface& surface, const FrameInput& in) {
     const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, in.view.cam.zoom);
@@ -94,15 +175,25 @@ void drawFrame(Surface& surface, const FrameInput& in) {
     ctx.sel = in.sel;
     ctx.provisionalVertex = in.provisionalVertex;
 
-    if (!drawCachedBackdrop(surface, in)) drawBackdrop(surface, in);
+    bool backdropDone = false;
+    if (in.cache) {
+        LayerKey key;
+        addView(key, in);
+        key.add(in.opts.gridOn).add(in.opts.bondLen);
+        backdropDone = in.cache->backdrop.paint(
+            surface, key, Point{0, 0},
+            [&] {
+                return LayerArea{0, 0, surface.width(), surface.height()};
+            },
+            [&](Surface& s) { drawBackdrop(s, in); });
+    }
+    if (!backdropDone) drawBackdrop(surface, in);
     if (in.underlay) {
         surface.save();
         in.underlay(surface, ctx);
         surface.restore();
     }
-    drawBondLayer(surface, ctx);
-    if (in.opts.valenceWarnings) drawValenceWarnings(surface, ctx);
-    drawAtomLayer(surface, ctx);
+    drawScene(surface, ctx, in);
     if (in.overlay) {
         surface.save();
         in.overlay(surface, ctx);

@@ -1,32 +1,43 @@
 #pragma once
 // One complete frame of the sheet: the background, the grid, then the scene layers in their
 // fixed order. Every frame is drawn from the document and the theme alone.
+#include "engine/render/layer_cache.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 #include "engine/render/theme_vars.h"
 #include "engine/view_transform.h"
 
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <vector>
 
 namespace bondscape {
 
 struct Mol;
+class MolGraph;
 
-// The sheet colour and grid of the last frame, kept as a picture while the view size, camera,
-// theme and grid switch stay the same: most frames (hover, selection, edits) only copy it.
-class BackdropCache {
-public:
-    BackdropCache();
-    ~BackdropCache();
-    BackdropCache(const BackdropCache&) = delete;
-    BackdropCache& operator=(const BackdropCache&) = delete;
-    // How many times the picture was drawn afresh.
-    int renders() const;
+// How a held drag divides the scene, by atom position: molecules it does not touch stay as
+// drawn when it began, molecules it carries whole move as one picture, and molecules it bends
+// (some atoms moving, some not) are drawn afresh every frame.
+enum ScenePart : std::uint8_t { kStillPart = 0, kCarriedPart = 1, kBentPart = 2 };
+struct ScenePartition {
+    std::vector<std::uint8_t> parts; // per atom position
+    std::uint64_t serial = 0;        // a new drag, a new partition
+    int anchor = -1;                 // a carried atom: where it is places the carried picture
+    bool anyCarried = false, anyBent = false;
+};
 
-    struct Impl;
-    std::unique_ptr<Impl> impl;
+// Divides the sheet for a drag that translates the atoms with these ids; the serial is left
+// for the caller to set.
+ScenePartition partitionScene(const MolGraph& graph, const std::vector<int>& movingIds);
+
+// The pictures a screen frame is made of (raster surfaces only): the sheet colour and grid,
+// the still part of the scene and the part a drag carries.
+struct FrameCache {
+    LayerCache backdrop;
+    LayerCache still;
+    LayerCache carried;
 };
 
 struct FrameInput {
@@ -37,7 +48,11 @@ struct FrameInput {
     RenderOptions opts;
     MarkSelection sel;
     std::optional<int> provisionalVertex;
-    BackdropCache* backdrop = nullptr; // raster surfaces only; none draws the backdrop directly
+    FrameCache* cache = nullptr; // screen frames only; pictures are drawn directly
+    // The document revision the scene is drawn from; during a drag, the one it began at (the
+    // drag moves only atoms the partition does not count as still).
+    std::uint64_t sceneRevision = 0;
+    const ScenePartition* partition = nullptr;
     // The screen's interaction cues, never part of a picture: hover halos beneath the bonds,
     // and the overlay layer (selection, previews, ghosts, lasso) over everything.
     std::function<void(Surface&, const RenderContext&)> underlay;

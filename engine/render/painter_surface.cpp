@@ -326,6 +326,14 @@ void PainterSurface::drawImage(const QImage& image, double x, double y, double w
     if (image.isNull()) return;
     painter_.save();
     painter_.setOpacity(state_.alpha);
+    // An unscaled picture on whole device pixels is a plain copy: nothing to interpolate.
+    const double r = image.devicePixelRatio();
+    const QPointF device = painter_.deviceTransform().map(QPointF(x, y));
+    if (painter_.worldTransform().type() <= QTransform::TxTranslate &&
+        std::abs(w * r - image.width()) < 1e-6 && std::abs(h * r - image.height()) < 1e-6 &&
+        std::abs(device.x() - std::round(device.x())) < 1e-6 &&
+        std::abs(device.y() - std::round(device.y())) < 1e-6)
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_.drawImage(QRectF(x, y, w, h), image);
     painter_.restore();
 }

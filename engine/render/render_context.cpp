@@ -14,7 +14,7 @@ double sketchHash(double weightedSum) {
 
 RenderContext::RenderContext(const Mol& m, const SceneData& d, const FrameStyle& s,
                              const ViewTransform& v, const RenderOptions& o)
-    : mol(m), data(d), style(s), view(v), opts(o) {
+    : mol(m), data(d), style(s), view(v), opts(o), cull{0, 0, v.width, v.height} {
     trims.assign(m.atoms.size(), -1);
     pts.reserve(m.atoms.size());
     for (const Atom& a : m.atoms)

@@ -7,6 +7,7 @@
 #include "engine/selection.h"
 #include "engine/view_transform.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct RenderContext {
     std::vector<Point> pts;
     // Label trims of this frame (bondTrim), filled as the bonds ask; -1 until measured.
     mutable std::vector<double> trims;
+    // The part of the scene being drawn: atoms whose entry in `parts` (by position) equals
+    // `part`, with the bonds, rings and joins of their molecules; every atom when there are no
+    // parts. Items wholly outside `cull` (screen pixels; the view by default) are skipped.
+    const std::vector<std::uint8_t>* parts = nullptr;
+    std::uint8_t part = 0;
+    struct Box {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } cull;
 
     const Atom& atomAt(int pos) const { return mol.atoms[static_cast<std::size_t>(pos)]; }
     const AtomFacts& factsAt(int pos) const { return data.atoms()[static_cast<std::size_t>(pos)]; }
@@ -44,6 +53,7 @@ struct RenderContext {
     bool labelled(int pos) const;
     // A carbon with a bond that is not explicit: drawn without a label.
     bool skeletal(int pos) const;
+    bool inPart(int pos) const { return !parts || (*parts)[static_cast<std::size_t>(pos)] == part; }
 };
 
 // The sketch hash: the fractional part of |sin(weighted seed sum)|. Seeds are atom ids or

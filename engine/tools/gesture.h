@@ -6,6 +6,7 @@
 #include "engine/tools/input_events.h"
 
 #include <string>
+#include <vector>
 
 namespace bondscape {
 
@@ -21,6 +22,9 @@ public:
     virtual void cancel(ToolHost& host) = 0;
     // Cursor shown while the gesture is held.
     virtual std::string cursor() const { return "grabbing"; }
+    // The atoms (ids) it moves, all by one common offset, when moving them is all it does to
+    // the sheet; empty otherwise. The screen keeps the rest of the sheet as a picture meanwhile.
+    virtual std::vector<int> translatedAtoms() const { return {}; }
     // Its cue over everything while it is held.
     virtual void paint(Surface& /*s*/, const RenderContext& /*ctx*/,
                        const ToolHost& /*host*/) const {}

@@ -153,6 +153,14 @@ bool SelMoveGesture::apply(ToolHost& e, const PointerEvent& ev) {
     return true;
 }
 
+std::vector<int> SelMoveGesture::translatedAtoms() const {
+    std::vector<int> ids;
+    ids.reserve(move_.atoms.size());
+    for (const auto& [id, origin] : move_.atoms)
+        ids.push_back(id);
+    return ids;
+}
+
 void SelMoveGesture::release(ToolHost& e, const PointerEvent& ev) {
     apply(e, ev);
     graph_.reset();

@@ -37,6 +37,7 @@ public:
     void move(ToolHost& e, const PointerEvent& ev) override;
     void release(ToolHost& e, const PointerEvent& ev) override;
     void cancel(ToolHost& e) override;
+    std::vector<int> translatedAtoms() const override { return {id_}; }
 
 private:
     bool apply(ToolHost& e, const PointerEvent& ev); // true when the sheet changed
@@ -55,6 +56,7 @@ public:
     void move(ToolHost& e, const PointerEvent& ev) override;
     void release(ToolHost& e, const PointerEvent& ev) override;
     void cancel(ToolHost& e) override;
+    std::vector<int> translatedAtoms() const override;
 
 private:
     bool apply(ToolHost& e, const PointerEvent& ev); // true when the sheet changed

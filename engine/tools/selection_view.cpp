@@ -150,17 +150,77 @@ SelectionView computeSelectionView(const ToolHost& e, std::optional<Point> offse
 const SelectionView& SelectionViewCache::get(const ToolHost& host, std::optional<Point> offset) {
     const ViewTransform v = host.view();
     const std::uint64_t revision = host.revision();
+    const std::uint64_t topology = host.revision(change::Topology);
     const std::set<int>& atoms = host.selection().atoms;
-    if (valid_ && revision_ == revision && sameView(view_, v) && sameOffset(offset_, offset) &&
-        atoms_ == atoms)
-        return value_;
+    const bool sameFrame = valid_ && topology_ == topology && sameView(view_, v) &&
+                           sameOffset(offset_, offset) && atoms_ == atoms;
+    if (sameFrame && revision_ == revision) return value_;
+    if (sameFrame)
+        if (const std::optional<Point> by = commonShift(host.mol())) {
+            shift(v, *by);
+            revision_ = revision;
+            return value_;
+        }
     valid_ = true;
     revision_ = revision;
+    topology_ = topology;
     view_ = v;
     atoms_ = atoms;
     offset_ = offset;
     value_ = computeSelectionView(host, offset);
+    const Mol& mol = host.mol();
+    placed_.clear();
+    placed_.reserve(atoms.size());
+    for (int id : atoms)
+        if (const int pos = mol.atomIndex(id); pos >= 0)
+            placed_.emplace_back(pos, Point{mol.atoms[static_cast<std::size_t>(pos)].x,
+                                            mol.atoms[static_cast<std::size_t>(pos)].y});
     return value_;
+}
+
+std::optional<Point> SelectionViewCache::commonShift(const Mol& mol) const {
+    std::optional<Point> by;
+    for (const auto& [pos, was] : placed_) {
+        if (static_cast<std::size_t>(pos) >= mol.atoms.size()) return std::nullopt;
+        const Atom& a = mol.atoms[static_cast<std::size_t>(pos)];
+        if (!atoms_.count(a.id)) return std::nullopt;
+        const Point d{a.x - was.x, a.y - was.y};
+        if (!by) {
+            by = d;
+            continue;
+        }
+        // Each atom moved from its own start, so the offsets agree only to rounding.
+        const double tol = 1e-9 * (1 + std::abs(a.x) + std::abs(a.y));
+        if (std::abs(d.x - by->x) > tol || std::abs(d.y - by->y) > tol) return std::nullopt;
+    }
+    return by;
+}
+
+void SelectionViewCache::shift(const ViewTransform& v, Point by) {
+    const Point o = v.toScreen(0, 0), m = v.toScreen(by.x, by.y);
+    const double dx = m.x - o.x, dy = m.y - o.y;
+    const auto move = [&](Point& p) {
+        p.x += dx;
+        p.y += dy;
+    };
+    for (auto& outline : value_.outlines)
+        for (Point& p : outline)
+            move(p);
+    for (Point& p : value_.loosePoints)
+        move(p);
+    for (auto& [a, b] : value_.halos) {
+        move(a);
+        move(b);
+    }
+    if (value_.handle) move(*value_.handle);
+    if (value_.centroid) {
+        value_.centroid->x += by.x;
+        value_.centroid->y += by.y;
+    }
+    for (auto& [pos, was] : placed_) {
+        was.x += by.x;
+        was.y += by.y;
+    }
 }
 
 bool pointInSelection(const ToolHost& e, Point s) {

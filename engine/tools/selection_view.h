@@ -19,16 +19,25 @@ class ToolHost;
 // centroid when a rotation left it there, else above the outlines.
 SelectionView computeSelectionView(const ToolHost& host, std::optional<Point> offset);
 
+// Kept while the selection, the view, the handle memory and the bonds stay the same. When the
+// selected atoms have only moved, all by one offset (a drag), the view moves along instead of
+// being worked out again.
 class SelectionViewCache {
 public:
     const SelectionView& get(const ToolHost& host, std::optional<Point> offset);
 
 private:
+    // The offset every selected atom moved by since the view was made; none when they moved
+    // apart or the list changed.
+    std::optional<Point> commonShift(const Mol& mol) const;
+    void shift(const ViewTransform& v, Point by);
+
     bool valid_ = false;
-    std::uint64_t revision_ = 0;
+    std::uint64_t revision_ = 0, topology_ = 0;
     ViewTransform view_;
     std::set<int> atoms_;
     std::optional<Point> offset_;
+    std::vector<std::pair<int, Point>> placed_; // selected atoms: position in the list, where
     SelectionView value_;
 };
 

@@ -1,0 +1,111 @@
+#include "engine/render/layer_cache.h"
+
+#include "engine/numeric.h"
+#include "engine/render/painter_surface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <bit>
+#include <cmath>
+#include <optional>
+
+namespace bondscape {
+
+LayerKey& LayerKey::add(std::uint64_t v) {
+    parts_.push_back(v);
+    return *this;
+}
+
+LayerKey& LayerKey::add(double v) {
+    return add(std::bit_cast<std::uint64_t>(v));
+}
+
+LayerKey& LayerKey::add(std::string_view v) {
+    add(static_cast<std::uint64_t>(v.size()));
+    std::uint64_t word = 0;
+    std::size_t n = 0;
+    for (unsigned char c : v) {
+        word = (word << 8) | c;
+        if (++n % 8 == 0) {
+            add(word);
+            word = 0;
+        }
+    }
+    if (n % 8) add(word);
+    return *this;
+}
+
+namespace {
+// Larger pictures cost more memory than drawing directly saves.
+constexpr int kMaxSide = 8192;
+constexpr double kMaxPixels = 24e6;
+} // namespace
+
+struct LayerCache::Impl {
+    QImage image;
+    std::optional<LayerKey> key;
+    double ratio = 0;
+    LayerArea area;
+    Point anchor;
+    int renders = 0;
+};
+
+LayerCache::LayerCache() : impl_(std::make_unique<Impl>()) {}
+LayerCache::~LayerCache() = default;
+
+int LayerCache::renders() const {
+    return impl_->renders;
+}
+
+void LayerCache::clear() {
+    impl_->image = QImage();
+    impl_->key.reset();
+}
+
+bool LayerCache::paint(Surface& s, const LayerKey& key, Point anchor,
+                       const std::function<LayerArea()>& area,
+                       const std::function<void(Surface&)>& draw) {
+    Impl& c = *impl_;
+    const double ratio = s.pixelRatio();
+    if (!(ratio > 0)) return false;
+    if (!c.key || !(*c.key == key) || c.ratio != ratio) {
+        c.key.reset();
+        const LayerArea a = area();
+        const double pw = std::ceil(a.w * ratio), ph = std::ceil(a.h * ratio);
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !(pw >= 1) || !(ph >= 1) ||
+            pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels) {
+            clear();
+            return false;
+        }
+        const int iw = static_cast<int>(pw), ih = static_cast<int>(ph);
+        if (c.image.width() != iw || c.image.height() != ih)
+            c.image = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (c.image.isNull()) return false;
+        c.image.setDevicePixelRatio(ratio);
+        c.image.fill(Qt::transparent);
+        // The picture starts on a whole device pixel, so copies of it need no resampling.
+        const double x0 = std::floor(a.x * ratio) / ratio, y0 = std::floor(a.y * ratio) / ratio;
+        {
+            QPainter painter(&c.image);
+            PainterSurface layer(painter, iw / ratio, ih / ratio);
+            layer.translate(-x0, -y0);
+            draw(layer);
+        }
+        c.key = key;
+        c.ratio = ratio;
+        c.area = LayerArea{x0, y0, iw / ratio, ih / ratio};
+        c.anchor = anchor;
+        ++c.renders;
+    }
+    double dx = roundHalfUp((anchor.x - c.anchor.x) * ratio) / ratio;
+    double dy = roundHalfUp((anchor.y - c.anchor.y) * ratio) / ratio;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0;
+    s.save();
+    s.setGlobalAlpha(1);
+    s.setShadow(Rgba{0, 0, 0, 0}, 0, 0, 0);
+    s.drawImage(c.image, c.area.x + dx, c.area.y + dy, c.area.w, c.area.h);
+    s.restore();
+    return true;
+}
+
+} // namespace bondscape

@@ -1,0 +1,64 @@
+#pragma once
+// A part of the screen frame kept as a picture while what it shows stays the same. Most frames
+// change only the cues over the sheet (hover, a drag's moving part, the selection), so they
+// copy the pictures instead of drawing thousands of atoms again. Raster surfaces only: a
+// recording surface (SVG) always draws.
+#include "engine/document.h"
+#include "engine/render/surface.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace bondscape {
+
+// Everything a layer's picture was drawn from; the picture is reused while the key is equal.
+class LayerKey {
+public:
+    LayerKey& add(std::uint64_t v);
+    LayerKey& add(int v) { return add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+    LayerKey& add(bool v) { return add(static_cast<std::uint64_t>(v)); }
+    LayerKey& add(double v); // by bit pattern
+    LayerKey& add(std::string_view v);
+    LayerKey& add(const void* p) {
+        return add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+    }
+    bool operator==(const LayerKey&) const = default;
+
+private:
+    std::vector<std::uint64_t> parts_;
+};
+
+// An area of the surface in logical pixels.
+struct LayerArea {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+class LayerCache {
+public:
+    LayerCache();
+    ~LayerCache();
+    LayerCache(const LayerCache&) = delete;
+    LayerCache& operator=(const LayerCache&) = delete;
+
+    // Paints the layer onto `s`: `draw` (in the surface's coordinates) is drawn into a picture
+    // of `area()` when the key or the pixel ratio moved on, else the last picture is copied.
+    // The copy is shifted by how far `anchor` moved since the picture was drawn, rounded to
+    // whole device pixels, so a picture of something dragged rigidly follows it. False, having
+    // painted nothing, on a recording surface or when the area is empty or too large for a
+    // picture; the caller then draws directly.
+    bool paint(Surface& s, const LayerKey& key, Point anchor,
+               const std::function<LayerArea()>& area, const std::function<void(Surface&)>& draw);
+    // Forgets the picture (its memory too).
+    void clear();
+    // How many times a picture was drawn afresh.
+    int renders() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace bondscape
