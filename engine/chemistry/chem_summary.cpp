@@ -31,7 +31,7 @@ struct Rect {
 
 // The bracket's model rectangle without rotation: hugging its atoms unless it was sized by
 // hand, else the stored corners.
-Rect bracketRect(const Bracket& br, const BondGraph& g, double bondLen) {
+Rect bracketRect(const Bracket& br, const MolGraph& g, double bondLen) {
     if (!br.manualRect.value_or(false) && br.atomIds) {
         bool any = false;
         Rect r{0, 0, 0, 0};
@@ -146,7 +146,7 @@ struct MoleculeCard {
 
 } // namespace
 
-AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIndices,
+AtomSetChemistry chemistryOf(const MolGraph& graph, std::span<const int> atomIndices,
                              const FragmentRegistry& frags) {
     AtomSetChemistry c;
     int implicitTotal = 0;
@@ -176,7 +176,7 @@ AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIn
 
 Json buildSheetChemistry(const ChemistryInputs& in) {
     const Mol& mol = in.mol;
-    BondGraph g(mol);
+    MolGraph g(mol);
 
     std::unordered_map<int, int> orderPos;
     for (std::size_t i = 0; i < mol.analysisOrder.size(); ++i)
@@ -309,7 +309,7 @@ void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
         summary["selected"] = nullptr;
         return;
     }
-    const BondGraph g(mol);
+    const MolGraph g(mol);
     Json selected = nullptr;
     if (int i = one ? g.indexOf(*one) : -1; i >= 0) {
         const Atom& a = mol.atoms[static_cast<std::size_t>(i)];

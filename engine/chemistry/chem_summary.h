@@ -2,9 +2,9 @@
 // The chemistry summary of a sheet: its molecules with formula, mass, ring count, SMILES,
 // names, polymer information and 3D notes, in analysis-card order, the sheet's totals and a
 // summary of what is selected.
-#include "engine/chemistry/bond_graph.h"
 #include "engine/chemistry/formula.h"
 #include "engine/chemistry/fragments.h"
+#include "engine/chemistry/mol_graph.h"
 #include "engine/json.h"
 #include "engine/selection.h"
 
@@ -22,7 +22,7 @@ struct AtomSetChemistry {
 
 // Formula and mass of the atoms at the given positions. Implicit hydrogens always come from
 // the whole sheet's bonds, so an atom on the edge of a selection keeps the hydrogens it has.
-AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIndices,
+AtomSetChemistry chemistryOf(const MolGraph& graph, std::span<const int> atomIndices,
                              const FragmentRegistry& frags);
 
 struct ChemistryInputs {

@@ -2,8 +2,8 @@
 // Aromatic rings are stored as Kekule structures: bonds of order 1 and 2 alternating around
 // the ring. This lays the pattern on new rings, fixes a circle-marked neighbour that would
 // block a fused ring's sextet, flattens rings, and keeps the list of circle-marked rings.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/rings.h"
 #include "engine/settings.h"
 

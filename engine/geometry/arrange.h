@@ -2,8 +2,8 @@
 // Arranging a selection: moving it with snapping onto the bond grid and onto other structures,
 // rotating and mirroring, setting its bond length, and aligning and distributing its items.
 // The caller records history before any function here that changes the sheet.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/geometry/weld.h"
 #include "engine/selection.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Ring data of one document revision (graph index, ring-bond flags, small rings, aromatic
 // six-rings), computed when first asked for and kept until the revision moves on.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/aromaticity.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/rings.h"
 
 #include <cstdint>

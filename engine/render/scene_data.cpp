@@ -1,6 +1,5 @@
 #include "engine/render/scene_data.h"
 
-#include "engine/chemistry/bond_graph.h"
 #include "engine/chemistry/valence.h"
 #include "engine/geometry/rings.h"
 
@@ -48,14 +47,13 @@ void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegis
 void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
     ++builds_;
     const MolGraph& g = rings_.graph();
-    const BondGraph chem(mol);
     atoms_.assign(mol.atoms.size(), AtomFacts{});
     for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
         const Atom& a = mol.atoms[i];
         AtomFacts& f = atoms_[i];
         const int pos = static_cast<int>(i);
-        f.degree = static_cast<int>(g.neighbors(pos).size());
-        const int orderSum = chem.orderSum(pos);
+        f.degree = g.degree(pos);
+        const int orderSum = g.orderSum(pos);
         f.implicitH = implicitHydrogens(a, orderSum, frags);
         f.valenceIssue = hasValenceIssue(a, orderSum, frags);
         f.carbon = a.el == "C";

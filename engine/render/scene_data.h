@@ -4,8 +4,8 @@
 // drawn in the circle notation. Built once per document revision and reused by every frame
 // until the sheet changes.
 #include "engine/chemistry/fragments.h"
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/ring_cache.h"
 
 #include <cstdint>
