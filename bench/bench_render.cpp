@@ -108,10 +108,12 @@ BENCHMARK_CAPTURE(BM_Grid, hex_min_zoom, "hex", 0.3)->Unit(benchmark::kMilliseco
 void BM_SceneFactsRebuild(benchmark::State& state) {
     const Mol& mol = sheet().engine.mol();
     const FragmentRegistry& frags = sheet().engine.fragments();
+    RingCache rings;
     SceneData data;
     std::uint64_t revision = 0;
     for (auto _ : state) {
-        data.sync(mol, ++revision, frags);
+        rings.sync(mol, ++revision);
+        data.sync(mol, revision, frags, rings);
         benchmark::DoNotOptimize(data.bonds().data());
     }
 }

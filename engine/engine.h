@@ -476,6 +476,8 @@ private:
     std::optional<FragGeometry> fragGeometryOf(const std::string& label) const;
     void syncDrawnFragments();
     FrameInput frameInput(double width, double height) const;
+    // The ring cache synced to the sheet's current topology.
+    RingCache& rings() const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g, PointerButton button = PointerButton::Primary);
     // Marks the stretch in which a tool or a held gesture runs: edits it begins there belong
@@ -536,8 +538,13 @@ private:
     mutable std::uint64_t chemKey_ = ~std::uint64_t{0};
     mutable Json chemCache_;
 
+    // The sheet's one bond graph and its rings, for chemistry, geometry and drawing alike. They
+    // read atoms, bonds, bond orders and ids, never positions or labels, so only Topology
+    // changes drop them: reach them through rings().
     mutable RingCache rings_;
-    mutable SceneData scene_; // drawing facts of the current revision
+    // Drawing facts on top of rings_: they read labels (hydrogens, valence) and positions (the
+    // inner side of a double bond) too, so any change to the sheet rebuilds them.
+    mutable SceneData scene_;
     mutable BackdropCache backdrop_;
     std::optional<int> provisionalVertex_;
     DirectedAngleMemory dirMemory_;

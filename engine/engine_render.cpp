@@ -35,7 +35,7 @@ RenderOptions Engine::renderOptions() const {
 }
 
 FrameInput Engine::frameInput(double width, double height) const {
-    scene_.sync(mol_, revision(), frags_);
+    scene_.sync(mol_, revision(), frags_, rings());
     MarkSelection marks;
     marks.bond = sel_.bond;
     marks.charge = sel_.charge;
@@ -130,7 +130,7 @@ std::optional<double> Engine::chargeOrbitSpacing(int atomId) const {
 std::optional<double> Engine::radicalOrbitSpacing(int atomId) const {
     const int pos = mol_.atomIndex(atomId);
     if (pos < 0) return std::nullopt;
-    scene_.sync(mol_, revision(), frags_);
+    scene_.sync(mol_, revision(), frags_, rings());
     const FrameStyle style = FrameStyle::resolve(theme_, renderOptions(), cam_.zoom);
     return radicalSpacing(mol_.atoms[static_cast<std::size_t>(pos)],
                           scene_.atoms()[static_cast<std::size_t>(pos)].degree, style);

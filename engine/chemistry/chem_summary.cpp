@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -137,6 +138,12 @@ std::vector<ThreeDNotes> threeDNotes(const Mol& mol, const std::unordered_map<in
     return out;
 }
 
+// Positions taken from a graph of another sheet would index this one's atoms.
+void requireGraphOf(const MolGraph& g, const Mol& mol) {
+    if (&g.mol() != &mol)
+        throw std::logic_error("chemistry summary: the graph is of another sheet");
+}
+
 struct MoleculeCard {
     Json json;
     int orderPos = INT_MAX;
@@ -174,9 +181,9 @@ AtomSetChemistry chemistryOf(const MolGraph& graph, std::span<const int> atomInd
     return c;
 }
 
-Json buildSheetChemistry(const ChemistryInputs& in) {
+Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
+    requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
-    MolGraph g(mol);
 
     std::unordered_map<int, int> orderPos;
     for (std::size_t i = 0; i < mol.analysisOrder.size(); ++i)
@@ -294,7 +301,8 @@ Json buildSheetChemistry(const ChemistryInputs& in) {
     return out;
 }
 
-void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
+void applySelectionChemistry(Json& summary, const ChemistryInputs& in, const MolGraph& g) {
+    requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
     if (auto it = summary.find("molecules"); it != summary.end() && it->is_array())
         for (auto& card : *it) {
@@ -309,7 +317,6 @@ void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
         summary["selected"] = nullptr;
         return;
     }
-    const MolGraph g(mol);
     Json selected = nullptr;
     if (int i = one ? g.indexOf(*one) : -1; i >= 0) {
         const Atom& a = mol.atoms[static_cast<std::size_t>(i)];
@@ -333,8 +340,9 @@ void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
 }
 
 Json buildChemistry(const ChemistryInputs& in) {
-    Json out = buildSheetChemistry(in);
-    applySelectionChemistry(out, in);
+    const MolGraph graph(in.mol);
+    Json out = buildSheetChemistry(in, graph);
+    applySelectionChemistry(out, in, graph);
     return out;
 }
 

@@ -33,12 +33,15 @@ struct ChemistryInputs {
     double bondLen = 1.0; // for bracket rectangles that hug their atoms
 };
 
-// {formula, formulaStr, mw, heavy, hCount, selected, ringCount, molecules}
+// {formula, formulaStr, mw, heavy, hCount, selected, ringCount, molecules}, on a bond graph
+// of its own.
 Json buildChemistry(const ChemistryInputs& in);
 // The same in two halves, so that a change of selection alone redoes only the second: the
 // sheet's part (nothing selected) and the selection's part (`selected`, each `isSelected`).
-Json buildSheetChemistry(const ChemistryInputs& in);
-void applySelectionChemistry(Json& summary, const ChemistryInputs& in);
+// `graph` is the bond graph of in.mol, so that a caller keeping one per topology (the
+// engine) does not have it rebuilt here; a graph of another sheet throws std::logic_error.
+Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& graph);
+void applySelectionChemistry(Json& summary, const ChemistryInputs& in, const MolGraph& graph);
 
 // The keys of the analysis cards in the order the summary lists them.
 std::vector<int> analysisCardKeys(const Json& chemistry);

@@ -11,14 +11,11 @@
 
 namespace bondscape {
 
-// A six-ring shown as aromatic: its ids in ring order, its bonds (positions in Mol::bonds),
-// its centroid and the distance from it to the first atom (model units).
+// A six-ring shown as aromatic: its ids in ring order and its bonds (positions in
+// Mol::bonds). Nothing of where the atoms lie, so that it holds until the topology changes.
 struct AromaticRing {
     Ring ids;
     std::vector<int> bonds;
-    double cx = 0;
-    double cy = 0;
-    double rM = 0;
 };
 
 // Every ring edge bonded, orders only 1 and 2, three doubles, each atom in exactly one of

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace bondscape {
@@ -30,23 +31,27 @@ int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>&
     return innerSignToward(g, bond, ring);
 }
 
-void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags) {
+void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags,
+                     RingCache& rings) {
+    if (!rings.boundTo(mol))
+        throw std::logic_error("SceneData::sync: the ring cache is not synced to this sheet");
     if (mol_ == &mol && revision_ == revision && atomCount_ == mol.atoms.size() &&
-        bondCount_ == mol.bonds.size() && frags_ == &frags && fragsVersion_ == frags.version())
+        bondCount_ == mol.bonds.size() && rings_ == &rings && frags_ == &frags &&
+        fragsVersion_ == frags.version())
         return;
     mol_ = &mol;
     revision_ = revision;
     atomCount_ = mol.atoms.size();
     bondCount_ = mol.bonds.size();
+    rings_ = &rings;
     frags_ = &frags;
     fragsVersion_ = frags.version();
-    rings_.sync(mol, revision);
-    build(mol, frags);
+    build(mol, frags, rings);
 }
 
-void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
+void SceneData::build(const Mol& mol, const FragmentRegistry& frags, RingCache& rings) {
     ++builds_;
-    const MolGraph& g = rings_.graph();
+    const MolGraph& g = rings.graph();
     atoms_.assign(mol.atoms.size(), AtomFacts{});
     for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
         const Atom& a = mol.atoms[i];
@@ -67,7 +72,7 @@ void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
     bonds_.assign(mol.bonds.size(), BondFacts{});
     anyBondJoin_ = std::any_of(mol.bonds.begin(), mol.bonds.end(),
                                [](const Bond& b) { return b.join.has_value(); });
-    const std::vector<bool>& cycles = rings_.cycleBonds();
+    const std::vector<bool>& cycles = rings.cycleBonds();
     CycleFinder finder(g);
     for (int b = 0; b < g.bondCount(); ++b) {
         BondFacts& f = bonds_[static_cast<std::size_t>(b)];
