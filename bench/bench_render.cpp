@@ -60,30 +60,48 @@ LargeSheet& sheet() {
     return s;
 }
 
-void BM_FullFrame(benchmark::State& state) {
+// A frame drawn from scratch: the camera moves by a hair each time, so no kept picture of the
+// backdrop or the scene can be reused.
+void fullFrames(benchmark::State& state) {
     Engine& engine = sheet().engine;
+    const Camera start = engine.camera();
     QImage image(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
     for (auto _ : state) {
+        Camera cam = start;
+        cam.cx += (i++ % 2) * 1e-3;
+        engine.setCamera(cam);
         QPainter painter(&image);
         PainterSurface surface(painter, 1440, 900);
         engine.paint(surface);
     }
+    engine.setCamera(start);
     state.counters["atoms"] = static_cast<double>(engine.mol().atoms.size());
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    fullFrames(state);
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FullFrameNoGrid(benchmark::State& state) {
+    sheet().engine.setGrid(false);
+    fullFrames(state);
+    sheet().engine.setGrid(true);
+}
+BENCHMARK(BM_FullFrameNoGrid)->Unit(benchmark::kMillisecond);
+
+// A frame where the sheet and the view stayed the same (hover, cues): copies of the pictures.
+void BM_UnchangedFrame(benchmark::State& state) {
     Engine& engine = sheet().engine;
-    engine.setGrid(false);
     QImage image(1440, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         PainterSurface surface(painter, 1440, 900);
         engine.paint(surface);
     }
-    engine.setGrid(true);
 }
-BENCHMARK(BM_FullFrameNoGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 
 void BM_Grid(benchmark::State& state, const char* style, double zoom) {
     ThemeVars theme;
@@ -108,10 +126,12 @@ BENCHMARK_CAPTURE(BM_Grid, hex_min_zoom, "hex", 0.3)->Unit(benchmark::kMilliseco
 void BM_SceneFactsRebuild(benchmark::State& state) {
     const Mol& mol = sheet().engine.mol();
     const FragmentRegistry& frags = sheet().engine.fragments();
+    RingCache rings;
     SceneData data;
     std::uint64_t revision = 0;
     for (auto _ : state) {
-        data.sync(mol, ++revision, frags);
+        rings.sync(mol, ++revision);
+        data.sync(mol, revision, frags, rings);
         benchmark::DoNotOptimize(data.bonds().data());
     }
 }

@@ -97,13 +97,9 @@ void Engine::paint(Surface& surface) {
 void Engine::paintSelectionHighlight(Surface& s, const RenderContext& ctx) const {
     // Kept as a picture: on a large selection it costs more than the rest of the frame. A drag
     // of exactly the selection carries the picture along.
-    const ScenePartition* part = dragPartition();
-    int anchor = -1;
-    if (part && gesture_) {
-        const std::vector<int> moving = gesture_->translatedAtoms();
-        if (std::set<int>(moving.begin(), moving.end()) == sel_.atoms)
-            anchor = placementContext().graph.indexOf(*sel_.atoms.begin());
-    }
+    const int anchor = dragPartition() && highlightAnchor_ < static_cast<int>(ctx.pts.size())
+                           ? highlightAnchor_
+                           : -1;
     LayerKey key;
     if (anchor >= 0) {
         key.add(true).add(gestureSerial_).add(cam_.zoom);

@@ -479,6 +479,8 @@ private:
     // How the held gesture divides the scene, when it only translates atoms; else null.
     const ScenePartition* dragPartition() const;
     void paintSelectionHighlight(Surface& s, const RenderContext& ctx) const;
+    // The ring cache synced to the sheet's current topology.
+    RingCache& rings() const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
     void startGesture(std::unique_ptr<Gesture> g, PointerButton button = PointerButton::Primary);
     // Marks the stretch in which a tool or a held gesture runs: edits it begins there belong
@@ -538,14 +540,29 @@ private:
     mutable Json chemSheet_;
     mutable std::uint64_t chemKey_ = ~std::uint64_t{0};
     mutable Json chemCache_;
+    // The state record's style summary and item count read the atoms, bonds and labels of the
+    // selection, never positions: kept while those and the selection stay the same.
+    struct SelectionSummary {
+        std::uint64_t key = ~std::uint64_t{0};
+        Selection sel;
+        Json style;
+        int itemCount = 0;
+    };
+    mutable SelectionSummary selSummary_;
 
+    // The sheet's one bond graph and its rings, for chemistry, geometry and drawing alike. They
+    // read atoms, bonds, bond orders and ids, never positions or labels, so only Topology
+    // changes drop them: reach them through rings().
     mutable RingCache rings_;
-    mutable SceneData scene_; // drawing facts of the current revision
+    // Drawing facts on top of rings_: topology and label changes rebuild them (hydrogens,
+    // valence), moves only turn the double bonds' inner sides.
+    mutable SceneData scene_;
     // Screen frames: their pictures, how the held drag divides the scene (made at its first
     // frame, with the document revision then), and the selection highlight's picture.
     mutable FrameCache frameCache_;
     mutable std::optional<ScenePartition> partition_;
     mutable std::uint64_t partitionRevision_ = 0;
+    mutable int highlightAnchor_ = -1; // a selected atom, when the drag carries the selection
     mutable LayerCache highlightCache_;
     std::uint64_t gestureSerial_ = 0;
     std::optional<int> provisionalVertex_;

@@ -50,13 +50,13 @@ int orderSumOf(const Mol& mol, int id) {
 Json Engine::getChemistry() const {
     const ChemistryInputs in{mol_, sel_, molNames_, frags_, edit_.bondLen};
     if (const auto key = revision(change::Document); chemSheetKey_ != key) {
-        chemSheet_ = buildSheetChemistry(in);
+        chemSheet_ = buildSheetChemistry(in, rings().graph());
         chemSheetKey_ = key;
         chemKey_ = ~std::uint64_t{0};
     }
     if (const auto key = revision(change::Document | change::Selection); chemKey_ != key) {
         chemCache_ = chemSheet_;
-        applySelectionChemistry(chemCache_, in);
+        applySelectionChemistry(chemCache_, in, rings().graph());
         chemKey_ = key;
     }
     return chemCache_;

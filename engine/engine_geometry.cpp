@@ -12,17 +12,21 @@
 
 namespace bondscape {
 
+RingCache& Engine::rings() const {
+    rings_.sync(mol_, revision(change::Topology));
+    return rings_;
+}
+
 PlacementContext Engine::placementContext() const {
-    rings_.sync(mol_, revision());
-    return PlacementContext{mol_, rings_.graph(), edit_, view()};
+    return PlacementContext{mol_, rings().graph(), edit_, view()};
 }
 
 RingContext Engine::ringContext() const {
-    rings_.sync(mol_, revision());
+    RingCache& cache = rings();
     return RingContext{mol_,
-                       rings_.graph(),
-                       rings_.smallRings(),
-                       rings_.cycleBonds(),
+                       cache.graph(),
+                       cache.smallRings(),
+                       cache.cycleBonds(),
                        edit_,
                        ringTuningFrom(ringDbg_),
                        view()};
@@ -130,19 +134,17 @@ std::vector<TouchedRing> touchedAromaticRings(RingCache& cache, const Mol& mol,
 } // namespace
 
 std::pair<int, int> Engine::selectedAromaticCounts() const {
-    rings_.sync(mol_, revision());
-    auto rings = touchedAromaticRings(rings_, mol_, touchedAtoms(sel_));
+    const auto touched = touchedAromaticRings(rings(), mol_, touchedAtoms(sel_));
     int circled = 0;
-    for (const auto& r : rings)
+    for (const auto& r : touched)
         circled += r.circled ? 1 : 0;
-    return {static_cast<int>(rings.size()), circled};
+    return {static_cast<int>(touched.size()), circled};
 }
 
 void Engine::setAromCircle(bool on) {
     edit_.aromCircle = on;
-    rings_.sync(mol_, revision());
     std::vector<std::string> list = mol_.aromCircleRings;
-    for (const auto& r : touchedAromaticRings(rings_, mol_, touchedAtoms(sel_))) {
+    for (const auto& r : touchedAromaticRings(rings(), mol_, touchedAtoms(sel_))) {
         auto it = std::find(list.begin(), list.end(), r.key);
         if (on && it == list.end()) list.push_back(r.key);
         if (!on && it != list.end()) list.erase(it);
@@ -177,8 +179,7 @@ bool Engine::displayResonanceForm() {
 
 bool Engine::flipSelectedPiSide() {
     if (!sel_.bond) return false;
-    rings_.sync(mol_, revision());
-    const MolGraph& g = rings_.graph();
+    const MolGraph& g = rings().graph();
     const int bond = g.bondBetween(g.indexOf(sel_.bond->a), g.indexOf(sel_.bond->b));
     if (bond < 0 || mol_.bonds[static_cast<std::size_t>(bond)].order != 2) return false;
     int side = ringInnerSign(g, bond);

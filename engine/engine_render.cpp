@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace bondscape {
 
@@ -35,7 +36,8 @@ RenderOptions Engine::renderOptions() const {
 }
 
 FrameInput Engine::frameInput(double width, double height) const {
-    scene_.sync(mol_, revision(), frags_);
+    scene_.sync(mol_, revision(change::Topology | change::Labels), revision(change::Geometry),
+                frags_, rings());
     MarkSelection marks;
     marks.bond = sel_.bond;
     marks.charge = sel_.charge;
@@ -59,9 +61,15 @@ FrameInput Engine::frameInput(double width, double height) const {
 const ScenePartition* Engine::dragPartition() const {
     if (!gesture_) return nullptr;
     if (!partition_ || partition_->serial != gestureSerial_) {
-        partition_ = partitionScene(placementContext().graph, gesture_->translatedAtoms());
+        const std::vector<int> moving = gesture_->translatedAtoms();
+        const MolGraph& g = rings().graph();
+        partition_ = partitionScene(g, moving);
         partition_->serial = gestureSerial_;
         partitionRevision_ = revision();
+        // The highlight is carried along only when the drag moves exactly the selection.
+        highlightAnchor_ = -1;
+        if (!sel_.atoms.empty() && std::set<int>(moving.begin(), moving.end()) == sel_.atoms)
+            highlightAnchor_ = g.indexOf(*sel_.atoms.begin());
     }
     return partition_->anyCarried || partition_->anyBent ? &*partition_ : nullptr;
 }
@@ -143,7 +151,8 @@ std::optional<double> Engine::chargeOrbitSpacing(int atomId) const {
 std::optional<double> Engine::radicalOrbitSpacing(int atomId) const {
     const int pos = mol_.atomIndex(atomId);
     if (pos < 0) return std::nullopt;
-    scene_.sync(mol_, revision(), frags_);
+    scene_.sync(mol_, revision(change::Topology | change::Labels), revision(change::Geometry),
+                frags_, rings());
     const FrameStyle style = FrameStyle::resolve(theme_, renderOptions(), cam_.zoom);
     return radicalSpacing(mol_.atoms[static_cast<std::size_t>(pos)],
                           scene_.atoms()[static_cast<std::size_t>(pos)].degree, style);

@@ -169,7 +169,14 @@ Json Engine::buildState() const {
     // A drag in progress changes the sheet on every event; its commit brings the summary up to
     // date.
     s["chem"] = editDepth_ > 0 && !chemCache_.is_null() ? chemCache_ : getChemistry();
-    s["sel"] = styleSummary(mol_, sel_);
+    const std::uint64_t summaryKey = revision(change::Topology | change::Labels);
+    if (selSummary_.key != summaryKey || !(selSummary_.sel == sel_)) {
+        selSummary_.key = summaryKey;
+        selSummary_.sel = sel_;
+        selSummary_.style = styleSummary(mol_, sel_);
+        selSummary_.itemCount = selItemCount(mol_, sel_);
+    }
+    s["sel"] = selSummary_.style;
     s["defBondStyle"] = e.defBondStyle;
     s["defAtomStyle"] = e.defAtomStyle;
     s["selectedId"] = opt(sel_.atom);
@@ -196,7 +203,7 @@ Json Engine::buildState() const {
     s["selArrowCount"] = sel_.arrows.size();
     const auto selBondLen = selMedianBondLen(mol_, sel_);
     s["selBondLen"] = selBondLen ? Json(*selBondLen) : Json(nullptr);
-    s["selItemCount"] = selItemCount(mol_, sel_);
+    s["selItemCount"] = selSummary_.itemCount;
     s["chainMode"] = e.chainMode;
     s["chainLen"] = e.chainLen;
     s["selBracket"] = opt(sel_.bracket);

@@ -8,11 +8,13 @@ namespace bondscape {
 struct BondRef {
     int a = 0;
     int b = 0;
+    bool operator==(const BondRef&) const = default;
 };
 
 struct LonePairRef {
     int atom = 0;
     int idx = 0;
+    bool operator==(const LonePairRef&) const = default;
 };
 
 struct Selection {
@@ -30,6 +32,7 @@ struct Selection {
     std::optional<LonePairRef> lonePair;
 
     void clear() { *this = Selection{}; }
+    bool operator==(const Selection&) const = default;
 
     // What counts as "a selection" for commands such as Copy and Delete.
     bool any() const {

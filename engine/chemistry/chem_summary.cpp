@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,7 +32,7 @@ struct Rect {
 
 // The bracket's model rectangle without rotation: hugging its atoms unless it was sized by
 // hand, else the stored corners.
-Rect bracketRect(const Bracket& br, const BondGraph& g, double bondLen) {
+Rect bracketRect(const Bracket& br, const MolGraph& g, double bondLen) {
     if (!br.manualRect.value_or(false) && br.atomIds) {
         bool any = false;
         Rect r{0, 0, 0, 0};
@@ -137,6 +138,12 @@ std::vector<ThreeDNotes> threeDNotes(const Mol& mol, const std::unordered_map<in
     return out;
 }
 
+// Positions taken from a graph of another sheet would index this one's atoms.
+void requireGraphOf(const MolGraph& g, const Mol& mol) {
+    if (&g.mol() != &mol)
+        throw std::logic_error("chemistry summary: the graph is of another sheet");
+}
+
 struct MoleculeCard {
     Json json;
     int orderPos = INT_MAX;
@@ -146,7 +153,7 @@ struct MoleculeCard {
 
 } // namespace
 
-AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIndices,
+AtomSetChemistry chemistryOf(const MolGraph& graph, std::span<const int> atomIndices,
                              const FragmentRegistry& frags) {
     AtomSetChemistry c;
     int implicitTotal = 0;
@@ -174,9 +181,9 @@ AtomSetChemistry chemistryOf(const BondGraph& graph, std::span<const int> atomIn
     return c;
 }
 
-Json buildSheetChemistry(const ChemistryInputs& in) {
+Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
+    requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
-    BondGraph g(mol);
 
     std::unordered_map<int, int> orderPos;
     for (std::size_t i = 0; i < mol.analysisOrder.size(); ++i)
@@ -294,7 +301,8 @@ Json buildSheetChemistry(const ChemistryInputs& in) {
     return out;
 }
 
-void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
+void applySelectionChemistry(Json& summary, const ChemistryInputs& in, const MolGraph& g) {
+    requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
     if (auto it = summary.find("molecules"); it != summary.end() && it->is_array())
         for (auto& card : *it) {
@@ -309,7 +317,6 @@ void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
         summary["selected"] = nullptr;
         return;
     }
-    const BondGraph g(mol);
     Json selected = nullptr;
     if (int i = one ? g.indexOf(*one) : -1; i >= 0) {
         const Atom& a = mol.atoms[static_cast<std::size_t>(i)];
@@ -333,8 +340,9 @@ void applySelectionChemistry(Json& summary, const ChemistryInputs& in) {
 }
 
 Json buildChemistry(const ChemistryInputs& in) {
-    Json out = buildSheetChemistry(in);
-    applySelectionChemistry(out, in);
+    const MolGraph graph(in.mol);
+    Json out = buildSheetChemistry(in, graph);
+    applySelectionChemistry(out, in, graph);
     return out;
 }
 

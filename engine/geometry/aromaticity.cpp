@@ -1,7 +1,6 @@
 #include "engine/geometry/aromaticity.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,13 +97,6 @@ std::vector<AromaticRing> aromaticCircleRings(const MolGraph& g, const std::vect
             ok = ok && doubles == 1;
         }
         if (!ok) continue;
-        for (int id : ring) {
-            const Atom& a = g.atomAt(g.indexOf(id));
-            ar.cx += a.x / 6;
-            ar.cy += a.y / 6;
-        }
-        const Atom& first = g.atomAt(g.indexOf(ring[0]));
-        ar.rM = std::hypot(first.x - ar.cx, first.y - ar.cy);
         ar.ids = ring;
         out.push_back(std::move(ar));
     }

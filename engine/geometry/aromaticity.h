@@ -2,8 +2,8 @@
 // Aromatic rings are stored as Kekule structures: bonds of order 1 and 2 alternating around
 // the ring. This lays the pattern on new rings, fixes a circle-marked neighbour that would
 // block a fused ring's sextet, flattens rings, and keeps the list of circle-marked rings.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/rings.h"
 #include "engine/settings.h"
 
@@ -11,14 +11,11 @@
 
 namespace bondscape {
 
-// A six-ring shown as aromatic: its ids in ring order, its bonds (positions in Mol::bonds),
-// its centroid and the distance from it to the first atom (model units).
+// A six-ring shown as aromatic: its ids in ring order and its bonds (positions in
+// Mol::bonds). Nothing of where the atoms lie, so that it holds until the topology changes.
 struct AromaticRing {
     Ring ids;
     std::vector<int> bonds;
-    double cx = 0;
-    double cy = 0;
-    double rM = 0;
 };
 
 // Every ring edge bonded, orders only 1 and 2, three doubles, each atom in exactly one of

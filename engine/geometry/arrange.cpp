@@ -128,7 +128,8 @@ Point groupBondSnapOffset(const Mol& mol, const MolGraph& g, const EditSettings&
 }
 
 Point groupSnapOffset(const Mol& mol, const EditSettings& s, const WeldTuning& t,
-                      const MoveOrigin& orig, double dx, double dy) {
+                      const MoveOrigin& orig, double dx, double dy,
+                      std::optional<StationaryCells>* cells) {
     if (!s.weldOn) return {dx, dy};
     const double r = t.snapRadius * s.bondLen;
     if (!(r > 0)) return {dx, dy};
@@ -138,10 +139,15 @@ Point groupSnapOffset(const Mol& mol, const EditSettings& s, const WeldTuning& t
         return static_cast<std::uint64_t>(cx * 73856093LL) ^
                static_cast<std::uint64_t>(cy * 19349663LL);
     };
-    std::unordered_map<std::uint64_t, std::vector<const Atom*>> grid;
-    for (const auto& a : mol.atoms)
-        if (!orig.count(a.id) && std::isfinite(a.x) && std::isfinite(a.y))
-            grid[key(cell(a.x), cell(a.y))].push_back(&a);
+    std::optional<StationaryCells> local;
+    std::optional<StationaryCells>& grid = cells ? *cells : local;
+    if (!grid || grid->cellSize != r) {
+        grid.emplace();
+        grid->cellSize = r;
+        for (const auto& a : mol.atoms)
+            if (!orig.count(a.id) && std::isfinite(a.x) && std::isfinite(a.y))
+                grid->cells[key(cell(a.x), cell(a.y))].push_back(Point{a.x, a.y});
+    }
     std::optional<Point> best;
     double bestD = r;
     for (const auto& [id, from] : orig) {
@@ -149,13 +155,13 @@ Point groupSnapOffset(const Mol& mol, const EditSettings& s, const WeldTuning& t
         const long long cx = cell(w.x), cy = cell(w.y);
         for (long long i = -1; i <= 1; ++i)
             for (long long j = -1; j <= 1; ++j) {
-                auto it = grid.find(key(cx + i, cy + j));
-                if (it == grid.end()) continue;
-                for (const Atom* st : it->second) {
-                    const double d = std::hypot(st->x - w.x, st->y - w.y);
+                auto it = grid->cells.find(key(cx + i, cy + j));
+                if (it == grid->cells.end()) continue;
+                for (const Point& st : it->second) {
+                    const double d = std::hypot(st.x - w.x, st.y - w.y);
                     if (d < bestD) {
                         bestD = d;
-                        best = Point{dx + st->x - w.x, dy + st->y - w.y};
+                        best = Point{dx + st.x - w.x, dy + st.y - w.y};
                     }
                 }
             }
@@ -231,9 +237,9 @@ GroupMove beginGroupMove(const Mol& mol, const Selection& sel) {
 }
 
 Point groupMoveOffset(const Mol& mol, const MolGraph& g, const EditSettings& s, const WeldTuning& t,
-                      const GroupMove& move, double dx, double dy) {
+                      GroupMove& move, double dx, double dy) {
     const Point b = groupBondSnapOffset(mol, g, s, move.atoms, dx, dy);
-    return groupSnapOffset(mol, s, t, move.atoms, b.x, b.y);
+    return groupSnapOffset(mol, s, t, move.atoms, b.x, b.y, &move.stationary);
 }
 
 void applyGroupMove(Mol& mol, const GroupMove& move, double dx, double dy) {

@@ -2,8 +2,8 @@
 // Arranging a selection: moving it with snapping onto the bond grid and onto other structures,
 // rotating and mirroring, setting its bond length, and aligning and distributing its items.
 // The caller records history before any function here that changes the sheet.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/geometry/weld.h"
 #include "engine/selection.h"
@@ -29,10 +29,18 @@ MoveOrigin moveOrigin(const Mol& mol, const std::set<int>& ids);
 // translation so that atom sits exactly there. The corrected (dx, dy).
 Point groupBondSnapOffset(const Mol& mol, const MolGraph& g, const EditSettings& s,
                           const MoveOrigin& orig, double dx, double dy);
+// The stationary atoms of a group move in cells of the weld snap radius. They stay put while
+// the group moves, so a drag buckets them once.
+struct StationaryCells {
+    double cellSize = 0;
+    std::unordered_map<std::uint64_t, std::vector<Point>> cells;
+};
 // Weld snap (only while welding is on): the closest pair of a moving and a stationary atom
-// within snapRadius x bondLen pulls the translation so the two coincide.
+// within snapRadius x bondLen pulls the translation so the two coincide. `cells`, when given,
+// keeps the bucketed stationary atoms from one call to the next.
 Point groupSnapOffset(const Mol& mol, const EditSettings& s, const WeldTuning& t,
-                      const MoveOrigin& orig, double dx, double dy);
+                      const MoveOrigin& orig, double dx, double dy,
+                      std::optional<StationaryCells>* cells = nullptr);
 // A single dragged atom: the mean of the grid points its neighbours offer when the pointer
 // is near it (snapping on), else the pointer.
 Point snapMovedPos(const Mol& mol, const MolGraph& g, const EditSettings& s, int id, Point p);
@@ -52,11 +60,12 @@ struct GroupMove {
     };
     std::vector<ArrowEnds> arrows;
     std::optional<std::pair<int, ModelRect>> bracket; // id, stored rectangle
+    std::optional<StationaryCells> stationary;        // made by the first weld snap
 };
 GroupMove beginGroupMove(const Mol& mol, const Selection& sel);
 // The raw translation corrected by the bond snap, then the weld snap.
 Point groupMoveOffset(const Mol& mol, const MolGraph& g, const EditSettings& s, const WeldTuning& t,
-                      const GroupMove& move, double dx, double dy);
+                      GroupMove& move, double dx, double dy);
 void applyGroupMove(Mol& mol, const GroupMove& move, double dx, double dy);
 
 // --- Rotating and mirroring ----------------------------------------------------------------

@@ -2,8 +2,8 @@
 // Clean-up of drawn structures: snapping rings onto regular polygons (one ring at a time or a
 // fused system by relaxation) and re-laying the bonds outside rings on the 120-degree zig-zag.
 // The caller records history before any function here that changes the sheet.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/rings.h"
 #include "engine/selection.h"

@@ -35,7 +35,7 @@ Json countsJson(const ElementCounts& counts) {
 // Formula and mass of the atoms, implicit hydrogens counted against the whole sheet's bonds.
 AtomSetChemistry chemistryOfIds(const Mol& mol, const std::vector<int>& ids,
                                 const FragmentRegistry& frags) {
-    BondGraph g(mol);
+    MolGraph g(mol);
     std::vector<int> idx;
     for (int id : ids)
         if (int p = g.indexOf(id); p >= 0) idx.push_back(p);

@@ -1,8 +1,8 @@
 #include "engine/geometry/kekule.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/matching.h"
-#include "engine/geometry/mol_graph.h"
 
 #include <cstdlib>
 

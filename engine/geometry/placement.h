@@ -2,8 +2,8 @@
 // Where a new bond goes: the open-space direction, the snapped direction toward the pointer,
 // joining onto a nearby atom, and zig-zag chains. The bond tool's idle preview, press preview
 // and commit all call the same plan function, so a preview never differs from its result.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/settings.h"
 #include "engine/view_transform.h"
 

@@ -1,7 +1,7 @@
 #include "engine/geometry/resonance.h"
 
+#include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/matching.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/rings.h"
 

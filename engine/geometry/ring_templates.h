@@ -3,8 +3,8 @@
 // onto a bond, or re-typing an existing ring in place. A plan is computed from the pointer
 // by pure functions, so the hover preview, the press preview, the drag and the commit show
 // and build the same ring; materializeRing turns a plan into atoms and bonds.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/rings.h"
 #include "engine/selection.h"
 #include "engine/settings.h"

@@ -2,7 +2,7 @@
 // Ring perception shared by the geometry, clean-up and drawing code: the shortest cycle
 // through a bond, every small cycle through a bond and the set of distinct small rings.
 // Rings are lists of atom ids in ring order.
-#include "engine/geometry/mol_graph.h"
+#include "engine/chemistry/mol_graph.h"
 
 #include <cstdint>
 #include <optional>

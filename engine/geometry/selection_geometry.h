@@ -3,8 +3,8 @@
 // selected molecules and the rotate handle above it, whether a point may start a group move,
 // and the molecule under a point. Polygons, outlines and radii are in screen pixels; atom
 // positions in model units.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/text_measure.h"
 #include "engine/selection.h"
 #include "engine/view_transform.h"

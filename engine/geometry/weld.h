@@ -3,8 +3,8 @@
 // their bonds rewired and de-duplicated, the rings they close made regular and the Kekule
 // pattern repaired. Runs after drags that move atoms and after ring placement; there is no
 // confirmation step. The caller records history before weld() and weldAfterMove().
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/json.h"
 #include "engine/selection.h"
 #include "engine/settings.h"

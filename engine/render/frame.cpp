@@ -1,7 +1,7 @@
 #include "engine/render/frame.h"
 
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
@@ -81,7 +81,7 @@ void drawScene(Surface& s, RenderContext& ctx, const FrameInput& in) {
         return;
     }
     LayerKey still;
-    still.add(in.sceneRevision).add(part ? part->serial : 0);
+    still.add(in.sceneRevision).add(part ? part->serial : 0).add(s.width()).add(s.height());
     // Outside a drag the facts are rebuilt with the document or the fragment table.
     still.add(static_cast<std::uint64_t>(part ? 0 : in.data.builds()));
     addView(still, in);
@@ -179,13 +179,17 @@ void drawFrame(Surface& surface, const FrameInput& in) {
     if (in.cache) {
         LayerKey key;
         addView(key, in);
-        key.add(in.opts.gridOn).add(in.opts.bondLen);
+        key.add(surface.width()).add(surface.height()).add(in.opts.gridOn).add(in.opts.bondLen);
+        // A sheet colour without transparency makes the picture a plain copy; else what the
+        // surface held before must not show through it.
+        const bool opaque = in.theme.color("--sheet", Rgba{255, 255, 255, 1}).a >= 1;
+        if (!opaque) surface.clearRect(0, 0, surface.width(), surface.height());
         backdropDone = in.cache->backdrop.paint(
             surface, key, Point{0, 0},
             [&] {
                 return LayerArea{0, 0, surface.width(), surface.height()};
             },
-            [&](Surface& s) { drawBackdrop(s, in); });
+            [&](Surface& s) { drawBackdrop(s, in); }, opaque);
     }
     if (!backdropDone) drawBackdrop(surface, in);
     if (in.underlay) {

@@ -64,7 +64,7 @@ void LayerCache::clear() {
 
 bool LayerCache::paint(Surface& s, const LayerKey& key, Point anchor,
                        const std::function<LayerArea()>& area,
-                       const std::function<void(Surface&)>& draw) {
+                       const std::function<void(Surface&)>& draw, bool opaque) {
     Impl& c = *impl_;
     const double ratio = s.pixelRatio();
     if (!(ratio > 0)) return false;
@@ -103,7 +103,10 @@ bool LayerCache::paint(Surface& s, const LayerKey& key, Point anchor,
     s.save();
     s.setGlobalAlpha(1);
     s.setShadow(Rgba{0, 0, 0, 0}, 0, 0, 0);
-    s.drawImage(c.image, c.area.x + dx, c.area.y + dy, c.area.w, c.area.h);
+    if (opaque)
+        s.copyImage(c.image, c.area.x + dx, c.area.y + dy, c.area.w, c.area.h);
+    else
+        s.drawImage(c.image, c.area.x + dx, c.area.y + dy, c.area.w, c.area.h);
     s.restore();
     return true;
 }

@@ -48,9 +48,11 @@ public:
     // The copy is shifted by how far `anchor` moved since the picture was drawn, rounded to
     // whole device pixels, so a picture of something dragged rigidly follows it. False, having
     // painted nothing, on a recording surface or when the area is empty or too large for a
-    // picture; the caller then draws directly.
+    // picture; the caller then draws directly. An `opaque` layer covers its whole area with
+    // opaque paint, so the copy replaces what is under it instead of blending.
     bool paint(Surface& s, const LayerKey& key, Point anchor,
-               const std::function<LayerArea()>& area, const std::function<void(Surface&)>& draw);
+               const std::function<LayerArea()>& area, const std::function<void(Surface&)>& draw,
+               bool opaque = false);
     // Forgets the picture (its memory too).
     void clear();
     // How many times a picture was drawn afresh.

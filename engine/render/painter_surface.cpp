@@ -322,6 +322,17 @@ double PainterSurface::measureText(const std::string& text) {
     return textAdvance(state_.font, text);
 }
 
+void PainterSurface::copyImage(const QImage& image, double x, double y, double w, double h) {
+    if (state_.alpha < 1) {
+        drawImage(image, x, y, w, h);
+        return;
+    }
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    drawImage(image, x, y, w, h);
+    painter_.restore();
+}
+
 void PainterSurface::drawImage(const QImage& image, double x, double y, double w, double h) {
     if (image.isNull()) return;
     painter_.save();

@@ -63,6 +63,7 @@ public:
     double measureText(const std::string& text) override;
 
     void drawImage(const QImage& image, double x, double y, double w, double h) override;
+    void copyImage(const QImage& image, double x, double y, double w, double h) override;
 
     // The Qt font a FontSpec stands for, at the layout size of text_metrics.h.
     static QFont toQFont(const FontSpec& fontSpec);

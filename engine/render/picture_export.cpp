@@ -173,9 +173,8 @@ void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data
 } // namespace
 
 void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout& layout) {
-    SceneData data;
-    data.sync(in.scene, 0, in.frags);
-    drawScene(surface, in, data, FrameStyle::resolve(in.theme, in.opts, 1), layout);
+    const StandaloneScene scene(in.scene, in.frags);
+    drawScene(surface, in, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), layout);
 }
 
 std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout) {
@@ -187,12 +186,11 @@ std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* la
         std::ceil((bounds->maxX - bounds->minX) * 46 + 60),
         std::ceil((bounds->maxY - bounds->minY) * 46 + 60),
         Camera{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2, 1}};
-    SceneData data;
-    data.sync(in.scene, 0, in.frags);
+    const StandaloneScene scene(in.scene, in.frags);
     const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
     const auto draw = [&] {
         SvgSurface svg(at.width, at.height);
-        drawScene(svg, in, data, style, at);
+        drawScene(svg, in, scene.data, style, at);
         return svg;
     };
     SvgSurface svg = draw();

@@ -1,61 +1,72 @@
 #include "engine/render/scene_data.h"
 
-#include "engine/chemistry/bond_graph.h"
 #include "engine/chemistry/valence.h"
 #include "engine/geometry/rings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace bondscape {
 
-int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>& cycleBonds,
-                int bond) {
-    if (bond < 0 || bond >= g.bondCount()) return 0;
-    const Bond& bd = g.mol().bonds[static_cast<std::size_t>(bond)];
-    if (bd.piSide == 1 || bd.piSide == -1) return *bd.piSide;
-    std::optional<Ring> ring;
-    if (static_cast<std::size_t>(bond) < cycleBonds.size() &&
-        cycleBonds[static_cast<std::size_t>(bond)]) {
-        ring = finder.shortestCycleOfBond(bond);
-        // Fused 6/5 systems keep their pi lines in the six-ring.
-        if (ring && ring->size() == 5)
-            for (auto& c : bondCycles(g, bond, 6))
-                if (c.size() == 6) {
-                    ring = std::move(c);
-                    break;
-                }
+std::optional<Ring> innerRingOf(const MolGraph& g, CycleFinder& finder,
+                                const std::vector<bool>& cycleBonds, int bond) {
+    if (bond < 0 || static_cast<std::size_t>(bond) >= cycleBonds.size() ||
+        !cycleBonds[static_cast<std::size_t>(bond)])
+        return std::nullopt;
+    std::optional<Ring> ring = finder.shortestCycleOfBond(bond);
+    // Fused 6/5 systems keep their pi lines in the six-ring.
+    if (ring && ring->size() == 5)
+        for (auto& c : bondCycles(g, bond, 6))
+            if (c.size() == 6) return std::move(c);
+    return ring;
+}
+
+void SceneData::sync(const Mol& mol, std::uint64_t facts, std::uint64_t geometry,
+                     const FragmentRegistry& frags, RingCache& rings) {
+    if (!rings.boundTo(mol))
+        throw std::logic_error("SceneData::sync: the ring cache is not synced to this sheet");
+    const bool sameFacts = mol_ == &mol && facts_ == facts && atomCount_ == mol.atoms.size() &&
+                           bondCount_ == mol.bonds.size() && rings_ == &rings && frags_ == &frags &&
+                           fragsVersion_ == frags.version();
+    if (sameFacts && geometry_ == geometry) return;
+    if (!sameFacts) {
+        mol_ = &mol;
+        facts_ = facts;
+        atomCount_ = mol.atoms.size();
+        bondCount_ = mol.bonds.size();
+        rings_ = &rings;
+        frags_ = &frags;
+        fragsVersion_ = frags.version();
+        build(mol, frags, rings);
     }
-    return innerSignToward(g, bond, ring);
+    geometry_ = geometry;
+    placeInnerLines(rings.graph());
 }
 
-void SceneData::sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags) {
-    if (mol_ == &mol && revision_ == revision && atomCount_ == mol.atoms.size() &&
-        bondCount_ == mol.bonds.size() && frags_ == &frags && fragsVersion_ == frags.version())
-        return;
-    mol_ = &mol;
-    revision_ = revision;
-    atomCount_ = mol.atoms.size();
-    bondCount_ = mol.bonds.size();
-    frags_ = &frags;
-    fragsVersion_ = frags.version();
-    rings_.sync(mol, revision);
-    build(mol, frags);
+void SceneData::placeInnerLines(const MolGraph& g) {
+    for (int b = 0; b < g.bondCount(); ++b) {
+        BondFacts& f = bonds_[static_cast<std::size_t>(b)];
+        const Bond& bond = g.mol().bonds[static_cast<std::size_t>(b)];
+        if (f.ia < 0 || bond.order != 2) continue;
+        f.innerSign = bond.piSide == 1 || bond.piSide == -1
+                          ? *bond.piSide
+                          : innerSignToward(g, b, innerRings_[static_cast<std::size_t>(b)]);
+    }
 }
 
-void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
+void SceneData::build(const Mol& mol, const FragmentRegistry& frags, RingCache& rings) {
     ++builds_;
-    const MolGraph& g = rings_.graph();
-    const BondGraph chem(mol);
+    const MolGraph& g = rings.graph();
     atoms_.assign(mol.atoms.size(), AtomFacts{});
     for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
         const Atom& a = mol.atoms[i];
         AtomFacts& f = atoms_[i];
         const int pos = static_cast<int>(i);
-        f.degree = static_cast<int>(g.neighbors(pos).size());
-        const int orderSum = chem.orderSum(pos);
+        f.degree = g.degree(pos);
+        const int orderSum = g.orderSum(pos);
         f.implicitH = implicitHydrogens(a, orderSum, frags);
         f.valenceIssue = hasValenceIssue(a, orderSum, frags);
         f.carbon = a.el == "C";
@@ -67,9 +78,10 @@ void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
     }
 
     bonds_.assign(mol.bonds.size(), BondFacts{});
+    innerRings_.assign(mol.bonds.size(), std::nullopt);
     anyBondJoin_ = std::any_of(mol.bonds.begin(), mol.bonds.end(),
                                [](const Bond& b) { return b.join.has_value(); });
-    const std::vector<bool>& cycles = rings_.cycleBonds();
+    const std::vector<bool>& cycles = rings.cycleBonds();
     CycleFinder finder(g);
     for (int b = 0; b < g.bondCount(); ++b) {
         BondFacts& f = bonds_[static_cast<std::size_t>(b)];
@@ -80,7 +92,7 @@ void SceneData::build(const Mol& mol, const FragmentRegistry& frags) {
             continue;
         }
         if (mol.bonds[static_cast<std::size_t>(b)].order != 2) continue;
-        f.innerSign = innerSignOf(g, finder, cycles, b);
+        innerRings_[static_cast<std::size_t>(b)] = innerRingOf(g, finder, cycles, b);
         f.smallRing =
             cycles[static_cast<std::size_t>(b)] && finder.shortestCycleOfBond(b, 6).has_value();
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Facts the drawing needs about the sheet that do not change between frames: adjacency,
-// implicit hydrogens and valence problems, double-bond sides, small-ring flags and the rings
-// drawn in the circle notation. Built once per document revision and reused by every frame
-// until the sheet changes.
+// Facts the drawing needs about the sheet that do not change between frames: implicit
+// hydrogens and valence problems, double-bond sides, small-ring flags and the rings drawn in
+// the circle notation. Built once per document revision and reused by every frame until the
+// sheet changes; the adjacency and rings they stand on come from a ring cache the caller
+// keeps, which lives longer (it holds while only positions or labels change).
 #include "engine/chemistry/fragments.h"
+#include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/geometry/ring_cache.h"
 
 #include <cstdint>
@@ -40,39 +41,66 @@ struct CircleRing {
 
 class SceneData {
 public:
-    // Rebuilds when the sheet object, its revision, its atom or bond count or the fragment
-    // table moved on; otherwise keeps what it has.
-    void sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags);
+    // Rebuilds the facts when the sheet object, `facts` (the revision of topology and label
+    // changes), its atom or bond count, the ring cache or the fragment table moved on; when
+    // only `geometry` (the revision of moves) did, just the double bonds' inner sides are
+    // worked out again over the rings already chosen. `rings` is synced to `mol` by the
+    // caller (else std::logic_error) and must outlive the use of these facts: the engine hands
+    // in its own, a lone picture keeps one beside this.
+    void sync(const Mol& mol, std::uint64_t facts, std::uint64_t geometry,
+              const FragmentRegistry& frags, RingCache& rings);
+    // The same with one revision for every kind of change.
+    void sync(const Mol& mol, std::uint64_t revision, const FragmentRegistry& frags,
+              RingCache& rings) {
+        sync(mol, revision, revision, frags, rings);
+    }
 
-    const MolGraph& graph() const { return rings_.graph(); }
+    const MolGraph& graph() const { return rings_->graph(); }
     const std::vector<AtomFacts>& atoms() const { return atoms_; }
     const std::vector<BondFacts>& bonds() const { return bonds_; }
     const std::vector<CircleRing>& circles() const { return circles_; }
     // Some bond has its own join, so the corner-patch pass has work to do.
     bool anyBondJoin() const { return anyBondJoin_; }
-    // How many times the facts were rebuilt (for tests of the cache).
+    // How many times the facts were rebuilt (for tests of the cache); moves do not count.
     int builds() const { return builds_; }
 
 private:
-    void build(const Mol& mol, const FragmentRegistry& frags);
+    void build(const Mol& mol, const FragmentRegistry& frags, RingCache& rings);
+    void placeInnerLines(const MolGraph& g);
 
     const Mol* mol_ = nullptr;
-    std::optional<std::uint64_t> revision_;
+    std::optional<std::uint64_t> facts_, geometry_;
     std::size_t atomCount_ = 0, bondCount_ = 0;
     const FragmentRegistry* frags_ = nullptr;
     std::uint64_t fragsVersion_ = 0;
-    mutable RingCache rings_;
+    RingCache* rings_ = nullptr; // shared with the caller, never owned
     std::vector<AtomFacts> atoms_;
     std::vector<BondFacts> bonds_;
+    // Per bond: the ring a double bond's inner line leans into, chosen once per topology.
+    std::vector<std::optional<Ring>> innerRings_;
     std::vector<CircleRing> circles_;
     bool anyBondJoin_ = false;
     int builds_ = 0;
 };
 
-// The side of a double bond's inner line as ringInnerSign gives it, with the cycle search
-// shared over many bonds: a stored piSide, else toward the preferred ring's centroid, else
-// toward the other neighbours; 0 when nothing decides.
-int innerSignOf(const MolGraph& g, CycleFinder& finder, const std::vector<bool>& cycleBonds,
-                int bond);
+// The facts of a sheet drawn once, with no engine around it (an exported picture, a tool's
+// ghost): the ring cache is its own. Stays put, since the facts point at that cache.
+struct StandaloneScene {
+    StandaloneScene(const Mol& mol, const FragmentRegistry& frags) {
+        rings.sync(mol, 0);
+        data.sync(mol, 0, frags, rings);
+    }
+    StandaloneScene(const StandaloneScene&) = delete;
+    StandaloneScene& operator=(const StandaloneScene&) = delete;
+
+    RingCache rings;
+    SceneData data;
+};
+
+// The ring a double bond's inner line leans into, as ringInnerSign chooses it with the cycle
+// search shared over many bonds: the shortest, but a six-ring over a five-ring of a fused
+// system; none off rings.
+std::optional<Ring> innerRingOf(const MolGraph& g, CycleFinder& finder,
+                                const std::vector<bool>& cycleBonds, int bond);
 
 } // namespace bondscape

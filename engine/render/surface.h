@@ -84,6 +84,11 @@ public:
 
     // Pictures, drawn into the rectangle (x, y, w, h).
     virtual void drawImage(const QImage& image, double x, double y, double w, double h) = 0;
+    // The same for a picture without transparency, which may replace what is under it
+    // instead of blending with it.
+    virtual void copyImage(const QImage& image, double x, double y, double w, double h) {
+        drawImage(image, x, y, w, h);
+    }
 };
 
 } // namespace bondscape

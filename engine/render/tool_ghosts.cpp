@@ -175,12 +175,11 @@ void drawTemplateGhost(Surface& s, const RenderContext& ctx, const Json& tpl, Po
     for (Bond& b : ghost->bonds)
         b.color = accent;
     // A copy of its own: the real sheet's facts and selection stay untouched.
-    SceneData data;
-    data.sync(*ghost, 0, frags);
+    const StandaloneScene scene(*ghost, frags);
     FrameStyle style = ctx.style;
     style.bondInk = style.accent;
     style.ink = style.accent;
-    RenderContext gctx(*ghost, data, style, ctx.view, ctx.opts);
+    RenderContext gctx(*ghost, scene.data, style, ctx.view, ctx.opts);
     s.save();
     s.setGlobalAlpha(0.55);
     drawBondLayer(s, gctx);

@@ -88,7 +88,7 @@ std::optional<SplitExpansion> splitExpansion(const std::string& e) {
 
 class Writer {
 public:
-    Writer(const BondGraph& g, std::span<const int> atoms, const FragmentRegistry& frags)
+    Writer(const MolGraph& g, std::span<const int> atoms, const FragmentRegistry& frags)
         : g_(g), frags_(frags) {
         local_.reserve(atoms.size());
         for (int a : atoms)
@@ -99,11 +99,11 @@ public:
         adj_.resize(atoms_.size());
         orderSum_.assign(atoms_.size(), 0);
         for (std::size_t i = 0; i < atoms_.size(); ++i)
-            for (int k : g.bondsAt(atoms_[i])) {
-                auto it = local_.find(g.otherEnd(k, atoms_[i]));
+            for (const GraphNeighbor& n : g.neighbors(atoms_[i])) {
+                auto it = local_.find(n.atom);
                 if (it == local_.end()) continue;
-                adj_[i].push_back({k, it->second});
-                orderSum_[i] += g.mol().bonds[static_cast<std::size_t>(k)].order;
+                adj_[i].push_back({n.bond, it->second});
+                orderSum_[i] += g.mol().bonds[static_cast<std::size_t>(n.bond)].order;
             }
     }
 
@@ -283,7 +283,7 @@ private:
         return out;
     }
 
-    const BondGraph& g_;
+    const MolGraph& g_;
     const FragmentRegistry& frags_;
     std::unordered_map<int, int> local_;
     std::vector<int> atoms_;
@@ -300,7 +300,7 @@ namespace {
 // A group known only from its drawing has no SMILES of its own: such labels are replaced by
 // the atoms their drawing shows, the attachment atom taking the label's place and bonds.
 // None when no atom needs it.
-std::optional<Mol> spellOutDrawnGroups(const BondGraph& graph, std::span<const int> atomIndices,
+std::optional<Mol> spellOutDrawnGroups(const MolGraph& graph, std::span<const int> atomIndices,
                                        const FragmentRegistry& frags) {
     const Mol& src = graph.mol();
     std::vector<std::pair<std::size_t, DrawnGroup>> groups; // position in the copy, drawing
@@ -354,10 +354,10 @@ std::optional<Mol> spellOutDrawnGroups(const BondGraph& graph, std::span<const i
 
 } // namespace
 
-std::string writeSmiles(const BondGraph& graph, std::span<const int> atomIndices,
+std::string writeSmiles(const MolGraph& graph, std::span<const int> atomIndices,
                         const FragmentRegistry& frags) {
     if (auto spelled = spellOutDrawnGroups(graph, atomIndices, frags)) {
-        const BondGraph g(*spelled);
+        const MolGraph g(*spelled);
         std::vector<int> all(spelled->atoms.size());
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i] = static_cast<int>(i);
@@ -367,7 +367,7 @@ std::string writeSmiles(const BondGraph& graph, std::span<const int> atomIndices
 }
 
 std::string writeSmiles(const Mol& mol, const FragmentRegistry& frags) {
-    BondGraph g(mol);
+    MolGraph g(mol);
     std::vector<int> all(mol.atoms.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);

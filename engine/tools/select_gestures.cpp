@@ -134,7 +134,7 @@ void MoveAtomGesture::cancel(ToolHost& /*e*/) {
 // --- Moving the selection -----------------------------------------------------------------------
 
 SelMoveGesture::SelMoveGesture(ToolHost& e, const PointerEvent& press)
-    : pressModel_(e.view().toModel(press.x, press.y)),
+    : press_{press.x, press.y}, pressModel_(e.view().toModel(press.x, press.y)),
       move_(beginGroupMove(e.mol(), e.selection())), graph_(std::make_unique<MolGraph>(e.mol())) {}
 
 void SelMoveGesture::move(ToolHost& e, const PointerEvent& ev) {
@@ -143,9 +143,14 @@ void SelMoveGesture::move(ToolHost& e, const PointerEvent& ev) {
 
 bool SelMoveGesture::apply(ToolHost& e, const PointerEvent& ev) {
     if (!graph_) return false;
-    const Point p = e.view().toModel(ev.x, ev.y);
-    const Point d = groupMoveOffset(e.mol(), *graph_, e.editSettings(), e.weldTuning(), move_,
-                                    p.x - pressModel_.x, p.y - pressModel_.y);
+    // Back on the press point the group is back where it was, whatever snapping would say: a
+    // click moves and welds nothing.
+    Point d{0, 0};
+    if (ev.x != press_.x || ev.y != press_.y) {
+        const Point p = e.view().toModel(ev.x, ev.y);
+        d = groupMoveOffset(e.mol(), *graph_, e.editSettings(), e.weldTuning(), move_,
+                            p.x - pressModel_.x, p.y - pressModel_.y);
+    }
     if (d.x == applied_.x && d.y == applied_.y) return false;
     if (!tx_) tx_ = e.beginEdit();
     applyGroupMove(e.mutableMol(), move_, d.x, d.y);

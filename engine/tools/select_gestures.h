@@ -3,8 +3,8 @@
 // the selection, nudging a ring double bond's second line, and orbiting a mark around its atom.
 // Each drag is one edit transaction, opened at its first change: the release commits it (one
 // undo step, none when nothing moved) and a cancel rolls it back.
+#include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/arrange.h"
-#include "engine/geometry/mol_graph.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/selection.h"
 #include "engine/tools/gesture.h"
@@ -60,6 +60,7 @@ public:
 
 private:
     bool apply(ToolHost& e, const PointerEvent& ev); // true when the sheet changed
+    Point press_;
     Point pressModel_;
     GroupMove move_;
     Point applied_{0, 0};

@@ -89,6 +89,20 @@ TEST_F(EngineTest, UserFragments) {
                               "smi": "c$1ccccc$1"})"));
 }
 
+TEST_F(EngineTest, TheSummaryFollowsABondOrderChange) {
+    // The summary reads hydrogens off the engine's kept bond graph, which a change of bond
+    // order alone has to renew.
+    load(R"({"atoms": [{"id": 0, "el": "C", "x": 0, "y": 0, "q": 0},
+                       {"id": 1, "el": "O", "x": 1, "y": 0, "q": 0}],
+             "bonds": [{"a": 0, "b": 1}]})");
+    EXPECT_EQ(engine.getChemistry()["formulaStr"], "CH4O");
+    ASSERT_TRUE(engine.selectBond(0));
+    ASSERT_TRUE(engine.setBondOrder(2));
+    EXPECT_EQ(engine.getChemistry()["formulaStr"], "CH2O");
+    ASSERT_TRUE(engine.undo());
+    EXPECT_EQ(engine.getChemistry()["formulaStr"], "CH4O");
+}
+
 TEST_F(EngineTest, DefinitionsThatComeWithADocumentAreRegistered) {
     Json doc = Json::parse(R"({"mol": {"atoms": [{"id": 0, "el": "THF", "x": 0, "y": 0, "q": 0}],
                                        "bonds": []},

@@ -1,5 +1,5 @@
-#include "engine/chemistry/bond_graph.h"
 #include "engine/chemistry/mol_builder.h"
+#include "engine/chemistry/mol_graph.h"
 #include "engine/chemistry/valence.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ TEST(Valence, ImplicitHydrogensAndIssues) {
     for (const auto& c : cases) {
         MolBuilder m;
         int id = c.build(m);
-        BondGraph g(m.mol());
+        MolGraph g(m.mol());
         int i = g.indexOf(id);
         const Atom& a = m.mol().atoms[static_cast<std::size_t>(i)];
         EXPECT_EQ(implicitHydrogens(a, g.orderSum(i), frags), c.hydrogens) << c.what;
@@ -188,7 +188,7 @@ TEST(Valence, ElectronSummary) {
     for (const auto& c : cases) {
         MolBuilder m;
         int id = c.build(m);
-        BondGraph g(m.mol());
+        MolGraph g(m.mol());
         int i = g.indexOf(id);
         ElectronSummary s = electronSummary(m.mol().atoms[static_cast<std::size_t>(i)], g.degree(i),
                                             g.orderSum(i), frags);

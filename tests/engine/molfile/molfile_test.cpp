@@ -27,7 +27,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 std::string formulaOf(const Mol& mol, const FragmentRegistry& frags = {}) {
-    BondGraph g(mol);
+    MolGraph g(mol);
     std::vector<int> all(mol.atoms.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
@@ -340,7 +340,7 @@ TEST(MolfileReader, RealPubChemRecords) {
     for (const auto& rec : records) {
         const std::string cid = rec.substr(0, rec.find('\n'));
         Mol mol = readMol(rec);
-        BondGraph g(mol);
+        MolGraph g(mol);
         std::vector<int> all(mol.atoms.size());
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i] = static_cast<int>(i);

@@ -119,17 +119,46 @@ TEST(SceneDataTest, FactsAreBuiltOncePerRevision) {
     mol.bonds.push_back(bondOf(0, 1, 2));
     mol.bonds.push_back(bondOf(1, 2, 1));
     FragmentRegistry frags;
+    RingCache rings;
     SceneData data;
-    data.sync(mol, 7, frags);
-    data.sync(mol, 7, frags);
+    rings.sync(mol, 7);
+    data.sync(mol, 7, frags, rings);
+    data.sync(mol, 7, frags, rings);
     EXPECT_EQ(data.builds(), 1);
     EXPECT_EQ(data.atoms()[2].implicitH, 1);
     EXPECT_EQ(data.atoms()[1].degree, 2);
-    data.sync(mol, 8, frags);
+    data.sync(mol, 8, frags, rings);
     EXPECT_EQ(data.builds(), 2);
     frags.setUser("Q", Json::object());
-    data.sync(mol, 8, frags);
+    data.sync(mol, 8, frags, rings);
     EXPECT_EQ(data.builds(), 3);
+}
+
+TEST(SceneDataTest, MovesKeepTheFactsAndTurnTheInnerLines) {
+    // Propene: the inner line of the double bond leans toward the methyl, wherever it goes.
+    Mol mol;
+    const double pts[][2] = {{0, 0}, {1, 0}, {1.5, -0.866}};
+    for (int i = 0; i < 3; ++i) {
+        Atom a;
+        a.id = i;
+        a.x = pts[i][0];
+        a.y = pts[i][1];
+        mol.atoms.push_back(a);
+    }
+    mol.bonds.push_back(bondOf(0, 1, 2));
+    mol.bonds.push_back(bondOf(1, 2, 1));
+    FragmentRegistry frags;
+    RingCache rings;
+    rings.sync(mol, 1);
+    SceneData data;
+    data.sync(mol, 1, 1, frags, rings);
+    const int before = data.bonds()[0].innerSign;
+    ASSERT_NE(before, 0);
+    mol.atoms[2].y = 0.866;
+    data.sync(mol, 1, 2, frags, rings);
+    EXPECT_EQ(data.builds(), 1);
+    EXPECT_EQ(data.bonds()[0].innerSign, -before);
+    EXPECT_EQ(data.bonds()[0].innerSign, ringInnerSign(MolGraph(mol), 0));
 }
 
 TEST(SceneDataTest, InnerSidesAgreeWithRingPerception) {
@@ -154,8 +183,8 @@ TEST(SceneDataTest, InnerSidesAgreeWithRingPerception) {
         mol.bonds.push_back(bondOf(b[0], b[1], b[2]));
     mol.bonds[14].piSide = -1;
     FragmentRegistry frags;
-    SceneData data;
-    data.sync(mol, 1, frags);
+    const StandaloneScene scene(mol, frags);
+    const SceneData& data = scene.data;
     const MolGraph g(mol);
     int doubles = 0;
     for (int b = 0; b < static_cast<int>(mol.bonds.size()); ++b) {
@@ -183,8 +212,8 @@ TEST(SceneLayersTest, OnlyWhatCanReachTheViewIsDrawn) {
     for (int i = 0; i < 6; i += 2)
         mol.bonds.push_back(bondOf(i, i + 1, 1));
     FragmentRegistry frags;
-    SceneData data;
-    data.sync(mol, 1, frags);
+    const StandaloneScene scene(mol, frags);
+    const SceneData& data = scene.data;
     const ViewTransform view{400, 300, Camera{0, 0, 1}};
     const RenderOptions opts;
     ThemeVars theme;

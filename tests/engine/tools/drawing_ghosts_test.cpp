@@ -106,10 +106,9 @@ protected:
         return s;
     }
     void drawDrawingToolGhostsFor(RecordingSurface& s) {
-        SceneData data;
-        data.sync(engine.mol(), engine.revision(), engine.fragments());
+        const StandaloneScene scene(engine.mol(), engine.fragments());
         const FrameStyle style = FrameStyle::resolve(engine.theme(), engine.renderOptions(), 1);
-        RenderContext ctx(engine.mol(), data, style, engine.view(), engine.renderOptions());
+        RenderContext ctx(engine.mol(), scene.data, style, engine.view(), engine.renderOptions());
         engine.paintToolCues(s, ctx);
     }
     static bool dashed(const RecordingSurface::Op& op) {

@@ -68,6 +68,20 @@ TEST_F(SelectToolTest, ClickSelectsWithoutAStepAndADragIsOneStep) {
     EXPECT_EQ(undoCount(), 1);
 }
 
+TEST_F(SelectToolTest, AClickOnTheSelectionNextToAnotherAtomMovesAndWeldsNothing) {
+    // C1-C2, and a lone C5 closer to C2 than the weld snap reaches.
+    load(R"({"atoms":[{"id":1,"el":"C","x":0,"y":0},{"id":2,"el":"C","x":1,"y":0},
+             {"id":5,"el":"C","x":1.15,"y":0.05}],"bonds":[{"a":1,"b":2}]})");
+    engine.mutableSelection().atoms = {1, 2};
+    const Json before = engine.exportDoc()["mol"];
+    click(atomAt(1));
+    EXPECT_EQ(engine.exportDoc()["mol"], before);
+    EXPECT_EQ(undoCount(), 0);
+    // Dragged there, the group does snap and weld.
+    drag(atomAt(1), Point{atomAt(1).x + 3, atomAt(1).y});
+    EXPECT_EQ(engine.mol().atoms.size(), 2u);
+}
+
 TEST_F(SelectToolTest, DeletingALoneCOBondDropsTheBareCarbonKeepsTheOxygen) {
     load(R"({"atoms":[{"id":1,"el":"C","x":0,"y":0,"q":0},{"id":2,"el":"O","x":1,"y":0,"q":0}],)"
          R"("bonds":[{"a":1,"b":2,"order":1}]})");

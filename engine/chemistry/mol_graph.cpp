@@ -1,4 +1,4 @@
-#include "engine/geometry/mol_graph.h"
+#include "engine/chemistry/mol_graph.h"
 
 #include <algorithm>
 
@@ -9,10 +9,12 @@ MolGraph::MolGraph(const Mol& mol) : mol_(&mol) {
     for (std::size_t i = 0; i < mol.atoms.size(); ++i)
         index_.emplace(mol.atoms[i].id, static_cast<int>(i)); // first atom of an id wins
     adj_.resize(mol.atoms.size());
+    orderSum_.assign(mol.atoms.size(), 0);
     ends_.reserve(mol.bonds.size());
     for (std::size_t i = 0; i < mol.bonds.size(); ++i) {
-        int a = indexOf(mol.bonds[i].a);
-        int b = indexOf(mol.bonds[i].b);
+        const Bond& bond = mol.bonds[i];
+        int a = indexOf(bond.a);
+        int b = indexOf(bond.b);
         if (a < 0 || b < 0 || a == b) {
             ends_.emplace_back(-1, -1);
             continue;
@@ -20,6 +22,8 @@ MolGraph::MolGraph(const Mol& mol) : mol_(&mol) {
         ends_.emplace_back(a, b);
         adj_[static_cast<std::size_t>(a)].push_back({b, static_cast<int>(i)});
         adj_[static_cast<std::size_t>(b)].push_back({a, static_cast<int>(i)});
+        orderSum_[static_cast<std::size_t>(a)] += bond.order;
+        orderSum_[static_cast<std::size_t>(b)] += bond.order;
     }
 }
 
@@ -33,6 +37,24 @@ int MolGraph::bondBetween(int x, int y) const {
     for (const auto& n : neighbors(x))
         if (n.atom == y) return n.bond;
     return -1;
+}
+
+std::vector<std::vector<int>> MolGraph::components() const {
+    std::vector<std::vector<int>> out;
+    std::vector<char> seen(adj_.size(), 0);
+    for (std::size_t start = 0; start < adj_.size(); ++start) {
+        if (seen[start]) continue;
+        std::vector<int> comp{static_cast<int>(start)};
+        seen[start] = 1;
+        for (std::size_t head = 0; head < comp.size(); ++head)
+            for (const GraphNeighbor& n : neighbors(comp[head]))
+                if (!seen[static_cast<std::size_t>(n.atom)]) {
+                    seen[static_cast<std::size_t>(n.atom)] = 1;
+                    comp.push_back(n.atom);
+                }
+        out.push_back(std::move(comp));
+    }
+    return out;
 }
 
 std::vector<bool> cycleBondFlags(const MolGraph& g) {
