@@ -4,15 +4,17 @@
 #include "engine/molfile/molfile_writer.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
+#include <utility>
 
 namespace {
 
 using namespace bondscape;
 
-int addAtom(Mol& mol, const char* el, double x, double y) {
+int addAtom(Mol& mol, std::string el, double x, double y) {
     Atom a;
     a.id = static_cast<int>(mol.atoms.size());
-    a.el = el;
+    a.el = std::move(el);
     a.x = x;
     a.y = y;
     mol.atoms.push_back(a);
