@@ -137,7 +137,7 @@ private:
 };
 
 // Converts one argument against its schema; throws OperationError with the sentence.
-Json convertArgument(std::string_view operation, std::size_t position, const ArgSpec& spec,
+Json convertArgument(std::string_view operation, std::size_t position, const ArgSpec& schema,
                      const Json& value);
 
 } // namespace bondscape

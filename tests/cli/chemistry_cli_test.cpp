@@ -1,10 +1,10 @@
 // The command-line tool with structure files: info prints the chemistry summary, convert
 // moves structures between .bsc, .mol and .sdf.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 #include "support/test_support.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,19 +13,10 @@
 namespace bondscape {
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using CliResult = test::CliRun;
 
 CliResult cli(const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return CliResult{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                     p.readAllStandardOutput().toStdString(),
-                     p.readAllStandardError().toStdString()};
+    return test::runCli(args);
 }
 
 std::vector<Json> jsonLines(const std::string& out) {

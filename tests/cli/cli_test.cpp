@@ -1,8 +1,8 @@
 // Drives the bondscape-cli program from outside, as scripts and batch users do.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 #include "support/test_support.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,18 +10,10 @@
 namespace bondscape {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                  p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    return test::runCli(args);
 }
 
 class CliTest : public ::testing::Test {

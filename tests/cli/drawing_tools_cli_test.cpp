@@ -1,11 +1,10 @@
 // The drawing tools driven from outside with pointer events through `bondscape-cli run`.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 #include "support/test_support.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace bondscape {
@@ -24,17 +23,7 @@ protected:
     QTemporaryDir dir;
 
     // Runs the steps and returns the printed record.
-    Json run(const Json& steps) {
-        const QString path = dir.filePath("script.json");
-        std::ofstream(path.toStdString()) << toJsonText(steps);
-        QProcess p;
-        p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), {"run", path});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        auto out = parseJsonText(p.readAllStandardOutput().toStdString());
-        EXPECT_TRUE(out);
-        return out ? *out : Json();
-    }
+    Json run(const Json& steps) { return test::recordOf(test::runScript(dir, toJsonText(steps))); }
     static Json op(const std::string& name, Json args = Json::array()) {
         return Json{{"op", name}, {"args", args}};
     }

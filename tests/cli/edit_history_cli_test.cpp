@@ -1,40 +1,26 @@
 // Edits, history and argument checks driven from outside through `bondscape-cli run`.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace bondscape {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 class EditHistoryCliTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
     CliRun runRaw(const std::string& script) {
-        const QString path = dir.filePath("script.json");
-        std::ofstream(path.toStdString()) << script;
-        QProcess p;
-        p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), {"run", path, "--size", "1000x700"});
-        p.waitForFinished(60000);
-        return CliRun{p.exitCode(), p.readAllStandardOutput().toStdString(),
-                      p.readAllStandardError().toStdString()};
+        return test::runScript(dir, script, {"--size", "1000x700"});
     }
     Json run(const std::string& script) {
         const CliRun r = runRaw(script);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        auto parsed = parseJsonText(r.out);
-        EXPECT_TRUE(parsed) << r.out;
-        return parsed ? *parsed : Json();
+        return test::recordOf(r);
     }
 };
 

@@ -1,8 +1,8 @@
 // The command-line tool's pictures: convert to .svg and .png, and the demo's pictures.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,18 +12,10 @@
 namespace bondscape {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                  p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    return test::runCli(args);
 }
 
 std::string slurp(const QString& path) {

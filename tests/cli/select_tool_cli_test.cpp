@@ -1,20 +1,13 @@
 // The select tool and the wheel driven from outside through `bondscape-cli run` pointer steps.
+#include "cli/cli_runner.h"
 #include "engine/json_text.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace bondscape {
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class SelectToolCliTest : public ::testing::Test {
 protected:
@@ -22,16 +15,7 @@ protected:
 
     // Runs the script on a 1000 x 700 surface and returns its parsed output.
     Json run(const std::string& script) {
-        const QString path = dir.filePath("script.json");
-        std::ofstream(path.toStdString()) << script;
-        QProcess p;
-        p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), {"run", path, "--size", "1000x700"});
-        p.waitForFinished(60000);
-        const std::string out = p.readAllStandardOutput().toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        auto parsed = parseJsonText(out);
-        EXPECT_TRUE(parsed) << out;
-        return parsed ? *parsed : Json();
+        return test::recordOf(test::runScript(dir, script, {"--size", "1000x700"}));
     }
 };
 
