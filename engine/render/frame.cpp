@@ -139,22 +139,10 @@ ScenePartition partitionScene(const MolGraph& g, const std::vector<int>& movingI
         }
     if (!any) return out;
     // Whole molecules: a bond's look depends on its neighbours, a ring's on all its atoms.
-    std::vector<char> seen(n, 0);
-    std::vector<int> molecule;
-    for (std::size_t start = 0; start < n; ++start) {
-        if (seen[start]) continue;
-        molecule.assign(1, static_cast<int>(start));
-        seen[start] = 1;
+    for (const std::vector<int>& molecule : g.components()) {
         std::size_t movers = 0;
-        for (std::size_t k = 0; k < molecule.size(); ++k) {
-            const auto a = static_cast<std::size_t>(molecule[k]);
-            movers += moving[a] ? 1 : 0;
-            for (const GraphNeighbor& nb : g.neighbors(molecule[k]))
-                if (!seen[static_cast<std::size_t>(nb.atom)]) {
-                    seen[static_cast<std::size_t>(nb.atom)] = 1;
-                    molecule.push_back(nb.atom);
-                }
-        }
+        for (int a : molecule)
+            movers += moving[static_cast<std::size_t>(a)] ? 1 : 0;
         if (movers == 0) continue;
         const std::uint8_t part = movers == molecule.size() ? kCarriedPart : kBentPart;
         for (int a : molecule)
