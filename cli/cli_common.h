@@ -41,5 +41,6 @@ int runInfo(int argc, char** argv);
 int runConvert(int argc, char** argv);
 int runScript(int argc, char** argv);
 int runDemo(int argc, char** argv);
+int runHost(int argc, char** argv);
 
 } // namespace bondscape::cli

@@ -17,7 +17,9 @@ void usage() {
                "                               .svg and .png pictures\n"
                "  run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]\n"
                "                               replay engine operations and input events\n"
-               "  demo DIR                     write the caffeine demonstration into DIR\n",
+               "  demo DIR                     write the caffeine demonstration into DIR\n"
+               "  host COMMAND ARGS-JSON [--dialog-answer PATH|cancel] [-- ARGUMENTS...]\n"
+               "                               run one desktop host command\n",
                stderr);
 }
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
         if (command == "convert") return bondscape::cli::runConvert(rest, args);
         if (command == "run") return bondscape::cli::runScript(rest, args);
         if (command == "demo") return bondscape::cli::runDemo(rest, args);
+        if (command == "host") return bondscape::cli::runHost(rest, args);
         if (command == "--help" || command == "-h" || command == "help") {
             usage();
             return 0;

@@ -33,6 +33,13 @@ private:
 // Keys of the settings this program stores.
 namespace settings_keys {
 inline constexpr const char* kFullscreen = "bondscape.desktop.fullscreen.v1";
+inline constexpr const char* kRecentFiles = "bondscape.recent-files.v1";
+inline constexpr const char* kTemplates = "molvane-templates";
+// Network origins (scheme, host, port); an empty value turns the feature off.
+inline constexpr const char* kPubchemUrl = "bondscape.network.pubchem-url.v1";
+inline constexpr const char* kPubchemDefault = "https://pubchem.ncbi.nlm.nih.gov";
+inline constexpr const char* kUpdateUrl = "bondscape.network.update-url.v1";
+inline constexpr const char* kUpdateDefault = "https://bondscape.app";
 } // namespace settings_keys
 
 } // namespace bondscape

@@ -1,0 +1,28 @@
+#include "src/desktop_host.h"
+
+#include "src/document_files.h"
+#include "src/update_link.h"
+
+namespace bondscape {
+
+DesktopHost::DesktopHost(FileDialogs& dialogs, DesktopHostOptions options)
+    : lookup_(std::make_unique<StructureLookup>(pubchemOrigin(options.settings))) {
+    registerDocumentFileCommands(table_, dialogs, options.arguments);
+    registerClipboardCommands(table_, clipboard_);
+    table_.add({"desktop_fetch_structure",
+                {{"kind", HostArgType::String}, {"query", HostArgType::String}},
+                [this](const HostArgs& a) {
+                    LookupResult r = lookup_->fetchAndWait(a.qtext("kind"), a.qtext("query"));
+                    return r.text ? HostAnswer::ok(r.text->toStdString())
+                                  : HostAnswer::fail(r.error);
+                }});
+    registerUpdateLinkCommand(table_, updateSiteOrigin(options.settings), options.openUrl);
+    table_.add({"desktop_exit", {}, [exit = options.exit](const HostArgs&) {
+                    if (exit) exit();
+                    return HostAnswer::ok();
+                }});
+}
+
+DesktopHost::~DesktopHost() = default;
+
+} // namespace bondscape

@@ -1,0 +1,83 @@
+#pragma once
+// The host command table: the commands (`desktop_*`) the application asks of the desktop host,
+// each with its declared arguments and handler. A request names a command and carries a JSON
+// object of named arguments; the answer is one JSON value or one error text. Arguments are
+// decoded here, once, in declaration order: the first missing or mistyped one ends the request
+// before the command runs.
+#include "engine/json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bondscape {
+
+// A command's answer: a value (null for "absent"), or an error text for the user.
+struct HostAnswer {
+    Json value = nullptr;
+    std::optional<std::string> error;
+
+    static HostAnswer ok(Json v = nullptr) { return HostAnswer{std::move(v), std::nullopt}; }
+    static HostAnswer fail(std::string text) { return HostAnswer{nullptr, std::move(text)}; }
+    static HostAnswer fail(const QString& text) { return fail(text.toStdString()); }
+    bool failed() const { return error.has_value(); }
+};
+
+enum class HostArgType {
+    String,    // a JSON string
+    OptString, // a string, null, or left out (both absent)
+    Bytes,     // a JSON array of integers 0-255
+    AnyJson    // any value, taken unchanged
+};
+
+struct HostArgDecl {
+    std::string key;
+    HostArgType type;
+};
+
+// Arguments that passed their declarations.
+class HostArgs {
+public:
+    explicit HostArgs(std::map<std::string, Json, std::less<>> values)
+        : values_(std::move(values)) {}
+    std::string text(std::string_view key) const;
+    std::optional<std::string> optText(std::string_view key) const;
+    QString qtext(std::string_view key) const { return QString::fromStdString(text(key)); }
+    QByteArray bytes(std::string_view key) const;
+    const Json& value(std::string_view key) const;
+
+private:
+    std::map<std::string, Json, std::less<>> values_;
+};
+
+using HostHandler = std::function<HostAnswer(const HostArgs&)>;
+
+struct HostCommand {
+    std::string name;
+    std::vector<HostArgDecl> args;
+    HostHandler run;
+};
+
+class HostCommandTable {
+public:
+    // A second command of one name is a programming error and throws std::logic_error.
+    void add(HostCommand command);
+    const HostCommand* find(std::string_view name) const;
+    std::vector<std::string> names() const; // sorted
+    // Decodes the arguments and runs the command; a non-object argument record counts as {}.
+    HostAnswer call(std::string_view name, const Json& args) const;
+
+private:
+    std::map<std::string, HostCommand, std::less<>> commands_;
+};
+
+// The byte array of a JSON array of integers 0-255, or the decoder's complaint.
+std::optional<QByteArray> bytesFromJson(const Json& v, std::string* why = nullptr);
+Json bytesToJson(const QByteArray& bytes);
+
+} // namespace bondscape
