@@ -1,8 +1,10 @@
 #include "cli/cli_common.h"
 
 #include "engine/document_format.h"
+#include "engine/engine_picture_export.h"
 #include "engine/json_text.h"
 #include "engine/molfile/molfile_reader.h"
+#include "engine/sheet_from_file.h"
 #include "src/file_io.h"
 
 #include <QByteArray>
@@ -41,38 +43,33 @@ void printJson(const Json& value) {
     std::fflush(stdout);
 }
 
+namespace {
+
+// The sheet goes in through importDoc, exactly as the editor opens a file.
+void putSheet(Engine& engine, const SheetRead& read) {
+    if (!read.sheet) throw CliError(read.error);
+    if (!engine.importDoc(snapshotToJson(*read.sheet)))
+        throw CliError("The document could not be opened.");
+    if (read.needsFit) engine.fitDrawing();
+}
+
+} // namespace
+
 void loadStructureInto(Engine& engine, const std::string& text) {
-    CtabRead read = readConnectionTable(text);
-    if (!read.ctab) throw CliError(read.error);
-    // The structure becomes a sheet of its own, at the file's coordinates, in view.
-    SheetSnapshot sheet;
-    sheet.mol = molFromCtab(*read.ctab);
-    if (!engine.importDoc(snapshotToJson(sheet)))
-        throw CliError("The structure could not be opened.");
-    engine.fitDrawing();
+    putSheet(engine, sheetFromFile(text, ".mol"));
 }
 
 void openInto(Engine& engine, const std::string& path) {
     const std::string ext = extensionOf(path);
-    if (ext == ".mol") return loadStructureInto(engine, readTextFile(path));
-    if (ext == ".sdf") {
-        auto records = splitSdfRecords(readTextFile(path));
-        if (records.empty()) throw CliError("Empty structure data");
-        return loadStructureInto(engine, records.front());
-    }
-    if (ext != ".bsc") throw CliError("Unsupported file type: " + (ext.empty() ? path : ext));
-    OpenedText opened = openDocumentText(readTextFile(path));
-    if (!opened.sheet) throw CliError(opened.error);
-    // The parsed record goes through importDoc, exactly as the editor opens a file.
-    if (!engine.importDoc(snapshotToJson(*opened.sheet))) throw CliError(opened.error);
+    if (!isOpenableExtension(ext))
+        throw CliError("Unsupported file type: " + (ext.empty() ? path : ext));
+    putSheet(engine, sheetFromFile(readTextFile(path), ext));
 }
 
 std::string pngBytes(const Engine& engine, double scale, bool transparent) {
-    const auto url = engine.exportPNG(scale, false, transparent);
-    const std::string prefix = "data:image/png;base64,";
-    if (!url || url->rfind(prefix, 0) != 0) throw CliError("Could not draw the picture.");
-    return QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))
-        .toStdString();
+    auto bytes = editablePng(engine, scale, transparent);
+    if (!bytes) throw CliError("Could not draw the picture.");
+    return *bytes;
 }
 
 std::string molfileText(const Engine& engine) {

@@ -1,6 +1,7 @@
 // bondscape-cli convert IN OUT [--scale N] [--transparent]: between the formats the program
-// reads and writes, and to SVG and PNG pictures.
+// reads and writes, and to SVG and PNG pictures (which carry the drawing, so they open again).
 #include "cli/cli_common.h"
+#include "engine/engine_picture_export.h"
 #include "engine/headless_host.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ int runConvert(int argc, char** argv) {
     else if (ext == ".sdf")
         writeFile(out, molfileText(engine) + "$$$$\n");
     else if (ext == ".svg")
-        writeFile(out, engine.exportSVG(false, transparent));
+        writeFile(out, editableSvg(engine, transparent));
     else if (ext == ".png")
         writeFile(out, pngBytes(engine, scale, transparent));
     else

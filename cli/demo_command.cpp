@@ -1,6 +1,7 @@
 // bondscape-cli demo DIR: the headless demonstration. Caffeine is loaded and what the program
 // makes of it is written to DIR.
 #include "cli/cli_common.h"
+#include "engine/engine_picture_export.h"
 #include "engine/headless_host.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ int runDemo(int argc, char** argv) {
     writeFile(molPath, molfileText(engine));
 
     const std::string svgPath = (dir + "/caffeine.svg").toStdString();
-    writeFile(svgPath, engine.exportSVG(false, false));
+    writeFile(svgPath, editableSvg(engine, false));
     const std::string pngPath = (dir + "/caffeine.png").toStdString();
     writeFile(pngPath, pngBytes(engine, 2, false));
 

@@ -4,6 +4,8 @@
 #include "engine/headless_host.h"
 #include "engine/json_text.h"
 #include "engine/operations.h"
+#include "src/settings_store.h"
+#include "src/structure_lookup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -156,6 +158,17 @@ int runScript(int argc, char** argv) {
 
     HeadlessHost host(width, height);
     Engine engine(host);
+    // Lookups run to their end before the step returns, so scripts see their result.
+    SettingsStore settings;
+    StructureLookup lookup(pubchemOrigin(&settings));
+    engine.setStructureFetcher([&lookup](const std::string& kind, const std::string& query,
+                                         std::function<void(const Engine::LookupOutcome&)> done) {
+        LookupResult r =
+            lookup.fetchAndWait(QString::fromStdString(kind), QString::fromStdString(query));
+        done(Engine::LookupOutcome{r.text ? std::optional<std::string>(r.text->toStdString())
+                                          : std::nullopt,
+                                   r.error.toStdString()});
+    });
     if (!doc.empty()) openInto(engine, doc);
     Json results = Json::array();
     for (std::size_t i = 0; i < steps->size(); ++i)

@@ -234,6 +234,23 @@ public:
     // view centre; one step; the stamped atoms become the atom set and the select tool returns.
     bool stampTemplate(const Json& data, std::optional<double> px = std::nullopt,
                        std::optional<double> py = std::nullopt) override;
+    // --- Structure lookup ----------------------------------------------------------------
+    // The host's way of fetching structure-data text for a kind ("smiles", else a name) and a
+    // query; it calls `done` once, now or later, with the text or the failure sentence.
+    struct LookupOutcome {
+        std::optional<std::string> text;
+        std::string error;
+    };
+    using StructureFetcher = std::function<void(const std::string& kind, const std::string& query,
+                                                std::function<void(const LookupOutcome&)> done)>;
+    void setStructureFetcher(StructureFetcher fetcher) { fetcher_ = std::move(fetcher); }
+    // Reads a molfile or SDF record, scales it to the bond length and arms it as a template:
+    // {ok: true, atomCount, armed: true}, or {ok: false, error}.
+    Json armStructureData(const std::string& text);
+    // Looks the query up through the fetcher and arms the answer; `done` gets the result of
+    // armStructureData (or the lookup's failure), never after the engine is gone.
+    void importStructureByQuery(const std::string& kind, const std::string& query,
+                                std::function<void(const Json&)> done);
     bool setStereo(const std::string& kind); // on the selected bond; one step
     bool flipStereoBond();                   // swaps the selected bond's ends; one step
     bool setSelectedCharge(const Json& n);
@@ -570,6 +587,9 @@ private:
     RingAutoState ringAuto_;
     std::optional<ChainPress> chainPress_;
     std::optional<Json> armedTemplate_; // {atoms, bonds, brackets?, components3d?}
+    StructureFetcher fetcher_;
+    // Lookups answered after the engine is gone find this expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     ToolRegistry tools_ = makeToolRegistry();
     Tool* tool_ = nullptr; // the active tool, never null once constructed

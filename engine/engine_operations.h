@@ -21,5 +21,6 @@ void registerRenderOperations(OperationRegistry& r);            // pictures and 
 void registerSelectionOperations(OperationRegistry& r);         // selection
 void registerClipboardOperations(OperationRegistry& r);         // structure clipboard
 void registerInputOperations(OperationRegistry& r);             // picking
+void registerLookupOperations(OperationRegistry& r);            // structure lookup
 
 } // namespace bondscape

@@ -22,6 +22,7 @@ const OperationRegistry& engineOperations() {
         registerSelectionOperations(r);
         registerClipboardOperations(r);
         registerInputOperations(r);
+        registerLookupOperations(r);
         return r;
     }();
     return registry;

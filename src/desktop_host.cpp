@@ -6,7 +6,8 @@
 namespace bondscape {
 
 DesktopHost::DesktopHost(FileDialogs& dialogs, DesktopHostOptions options)
-    : lookup_(std::make_unique<StructureLookup>(pubchemOrigin(options.settings))) {
+    : dialogs_(dialogs),
+      lookup_(std::make_unique<StructureLookup>(pubchemOrigin(options.settings))) {
     registerDocumentFileCommands(table_, dialogs, options.arguments);
     registerClipboardCommands(table_, clipboard_);
     table_.add({"desktop_fetch_structure",

@@ -34,9 +34,11 @@ public:
         return table_.call(command, args);
     }
     ClipboardExchange& clipboard() { return clipboard_; }
+    FileDialogs& dialogs() { return dialogs_; }
     StructureLookup& lookup() { return *lookup_; }
 
 private:
+    FileDialogs& dialogs_;
     ClipboardExchange clipboard_;
     std::unique_ptr<StructureLookup> lookup_;
     HostCommandTable table_;

@@ -61,6 +61,19 @@ QString exportFilterName(const QString& mime) {
     return QStringLiteral("Exported file");
 }
 
+FileDialogRequest openDocumentRequest(const QString& currentPath) {
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Kind::Open;
+    req.title = QStringLiteral("Open Bondscape document");
+    req.filterName = QStringLiteral("Bondscape document");
+    req.extension = QStringLiteral("bsc");
+    if (!currentPath.isEmpty()) {
+        const QString folder = QFileInfo(currentPath).path();
+        if (folder != ".") req.startFolder = folder;
+    }
+    return req;
+}
+
 namespace {
 
 HostAnswer openAnswer(const QString& path) {
@@ -89,15 +102,9 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
     table.add({"desktop_open_document",
                {{"currentPath", HostArgType::OptString}},
                [&dialogs](const HostArgs& a) {
-                   FileDialogRequest req;
-                   req.kind = FileDialogRequest::Kind::Open;
-                   req.title = QStringLiteral("Open Bondscape document");
-                   req.filterName = QStringLiteral("Bondscape document");
-                   req.extension = QStringLiteral("bsc");
-                   if (auto current = a.optText("currentPath")) {
-                       const QString folder = QFileInfo(QString::fromStdString(*current)).path();
-                       if (!current->empty() && folder != ".") req.startFolder = folder;
-                   }
+                   auto current = a.optText("currentPath");
+                   FileDialogRequest req =
+                       openDocumentRequest(QString::fromStdString(current.value_or("")));
                    auto chosen = dialogs.ask(req);
                    return chosen ? openAnswer(*chosen) : HostAnswer::ok();
                }});

@@ -35,6 +35,9 @@ std::optional<QString> initialDocumentPath(const QStringList& arguments);
 QString exportExtension(const QString& suggestedName);
 QString exportFilterName(const QString& mime);
 
+// The open dialog's request; it starts in the folder of `currentPath` when that has one.
+FileDialogRequest openDocumentRequest(const QString& currentPath);
+
 // Registers desktop_initial_document, desktop_open_document, desktop_open_path,
 // desktop_save_document and desktop_export_file. `arguments` are the process's arguments after
 // the program path.

@@ -14,8 +14,9 @@ struct FileDialogRequest {
     QString title;
     QString filterName; // one filter: "<filterName> (*.<extension>)"
     QString extension;
-    QString startFolder;   // open: where the dialog starts (empty: the dialog's choice)
-    QString suggestedName; // save: the proposed file name
+    QString startFolder;     // open: where the dialog starts (empty: the dialog's choice)
+    QString suggestedName;   // save: the proposed file name
+    QStringList moreFilters; // further "Name (*.a *.b)" entries after the first
 };
 
 class FileDialogs {

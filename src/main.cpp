@@ -13,10 +13,11 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("com.bondscape.desktop"));
 
     bondscape::SettingsStore settings;
-    bondscape::MainWindow window(settings);
+    bondscape::MainWindow window(settings, QCoreApplication::arguments().mid(1));
     QObject::connect(&window, &bondscape::MainWindow::exitConfirmed, &app,
                      [] { QCoreApplication::exit(0); });
     window.show();
     window.restoreFullScreen();
+    window.openInitialDocument();
     return QApplication::exec();
 }

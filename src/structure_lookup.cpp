@@ -51,6 +51,7 @@ StructureLookup::StructureLookup(QString origin, QObject* parent)
     });
     retryTimer_ = new QTimer(this);
     retryTimer_->setSingleShot(true);
+    retryTimer_->setTimerType(Qt::PreciseTimer); // the waits are part of the service's terms
     connect(retryTimer_, &QTimer::timeout, this, [this] {
         retryPending_ = false;
         attempt();

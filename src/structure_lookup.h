@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-
 class QTimer;
 
 namespace bondscape {

@@ -146,7 +146,15 @@ bool FragmentRegistry::isPlaceholder(std::string_view label) const {
 bool FragmentRegistry::setUser(const std::string& label, const Json& data) {
     if (label.empty() || elementInfo(label)) return false;
     user_[label] = normaliseFragment(label, data);
+    fromDocuments_.erase(label);
     ++version_;
+    return true;
+}
+
+bool FragmentRegistry::setFromDocument(const std::string& label, const Json& data) {
+    if (user_.count(label) && !fromDocuments_.count(label)) return false;
+    if (!setUser(label, data)) return false;
+    fromDocuments_.insert(label);
     return true;
 }
 
@@ -154,12 +162,14 @@ bool FragmentRegistry::removeUser(std::string_view label) {
     auto it = user_.find(label);
     if (it == user_.end()) return false;
     user_.erase(it);
+    if (auto d = fromDocuments_.find(label); d != fromDocuments_.end()) fromDocuments_.erase(d);
     ++version_;
     return true;
 }
 
 void FragmentRegistry::clearUser() {
     user_.clear();
+    fromDocuments_.clear();
     ++version_;
 }
 
@@ -197,7 +207,7 @@ void registerLibraryDefinitions(FragmentRegistry& frags, const Json& definitions
                               ? !generic->get<std::string>().empty()
                               : false;
         if (auto s = d.find("structure"); s != d.end()) data["structure"] = *s;
-        frags.setUser(label->get<std::string>(), data);
+        frags.setFromDocument(label->get<std::string>(), data);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ public:
     // Stores normalised data under the label, replacing what was there. Empty labels and
     // element symbols are refused (false): an element must never turn into a group.
     bool setUser(const std::string& label, const Json& data);
+    // The same for a definition an opened document carries: refused (false) when the label is
+    // one of the user's own, which a document never replaces.
+    bool setFromDocument(const std::string& label, const Json& data);
     bool removeUser(std::string_view label);
     void clearUser();
     // Stores the group a drawing ({a|atoms, b|bonds, connIdx}) shows; refused like setUser,
@@ -66,6 +70,7 @@ public:
 private:
     std::map<std::string, FragmentData, std::less<>> user_;
     std::map<std::string, FragmentData, std::less<>> drawn_;
+    std::set<std::string, std::less<>> fromDocuments_; // user-table labels documents brought
     std::uint64_t version_ = 0;
 };
 

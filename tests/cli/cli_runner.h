@@ -2,6 +2,8 @@
 // Runs bondscape-cli as a separate program, the way scripts and batch users call it.
 #include "engine/json_text.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +23,21 @@ inline CliRun runCli(const QStringList& args) {
     QProcess p;
     p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
     p.waitForFinished(60000);
+    return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                  p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+// The same, while this process keeps answering its own servers (a fake service on 127.0.0.1).
+inline CliRun
+runCliServing(const QStringList& args,
+              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(BONDSCAPE_CLI_PATH), args);
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.waitForFinished(5) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents();
     return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                   p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }

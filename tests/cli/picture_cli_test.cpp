@@ -78,5 +78,41 @@ TEST_F(PictureCliTest, ConvertWritesScaledAndTransparentPictures) {
     }
 }
 
+TEST_F(PictureCliTest, PicturesOpenBackAsTheDocumentTheyShow) {
+    ASSERT_EQ(cli({"demo", path("demo")}).exitCode, 0);
+    auto doc = parseJsonText(slurp(path("demo/caffeine.bsc")));
+    ASSERT_TRUE(doc);
+    // Caffeine with a reaction arrow and a two-line text beside it.
+    (*doc)["mol"]["arrows"] = Json::parse(
+        R"([{"type": "forward", "from": {"kind": "free", "x": 3, "y": 0},
+             "to": {"kind": "free", "x": 5, "y": 0}}])");
+    (*doc)["mol"]["texts"] =
+        Json::parse(R"([{"id": 0, "x": 3, "y": 1, "text": "heat\n<2 h> & \"dry\"", "size": 18}])");
+    std::ofstream(path("scheme.bsc").toStdString()) << doc->dump(2);
+    ASSERT_EQ(cli({"convert", path("scheme.bsc"), path("scheme2.bsc")}).exitCode, 0);
+    const auto original = parseJsonText(slurp(path("scheme2.bsc")));
+    ASSERT_TRUE(original);
+    ASSERT_EQ((*original)["mol"]["arrows"].size(), 1u);
+    for (const char* picture : {"scheme.svg", "scheme.png"}) {
+        CliRun out = cli({"convert", path("scheme.bsc"), path(picture)});
+        ASSERT_EQ(out.exitCode, 0) << out.err;
+        const QString back = path(QString(picture) + ".bsc");
+        CliRun in = cli({"convert", path(picture), back});
+        ASSERT_EQ(in.exitCode, 0) << in.err;
+        const auto reopened = parseJsonText(slurp(back));
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ((*reopened)["mol"], (*original)["mol"]) << picture;
+        EXPECT_EQ((*reopened)["cam"], (*original)["cam"]) << picture;
+    }
+    // A picture from elsewhere says why it cannot be opened.
+    QImage plain(4, 4, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    ASSERT_TRUE(plain.save(path("plain.png")));
+    CliRun refused = cli({"convert", path("plain.png"), path("plain.bsc")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "This picture carries no Bondscape drawing, so it cannot be opened as "
+                           "a document.\n");
+}
+
 } // namespace
 } // namespace bondscape

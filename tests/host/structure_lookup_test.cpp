@@ -1,6 +1,6 @@
 #include "src/structure_lookup.h"
 
-#include "fake_http_server.h"
+#include "support/fake_http_server.h"
 
 #include <gtest/gtest.h>
 

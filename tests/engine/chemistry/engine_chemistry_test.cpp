@@ -117,6 +117,25 @@ TEST_F(EngineTest, DefinitionsThatComeWithADocumentAreRegistered) {
     EXPECT_EQ(engine.lastState()["userFragCount"], 2);
 }
 
+TEST_F(EngineTest, ADocumentNeverReplacesTheUsersOwnDefinitionOfALabel) {
+    engine.addUserFrag("Q1", Json::parse(R"({"formula": "C2H5"})"));
+    auto open = [&](const char* formula) {
+        Json doc = Json::parse(R"({"mol": {"atoms": [{"id": 0, "el": "Q1", "x": 0, "y": 0}],
+                                           "bonds": []}})");
+        doc["libraryDefinitions"] =
+            Json::array({{{"kind", "abbr"}, {"label", "Q1"}, {"formula", formula}},
+                         {{"kind", "abbr"}, {"label", "Q2"}, {"formula", formula}}});
+        ASSERT_TRUE(engine.importDoc(doc));
+    };
+    open("CH3");
+    EXPECT_EQ(engine.getUserFrags()["Q1"]["formula"], Json::parse(R"({"C": 2, "H": 5})"));
+    EXPECT_EQ(engine.getUserFrags()["Q2"]["formula"], Json::parse(R"({"C": 1, "H": 3})"));
+    // A later document's definition of a label that only documents brought does count.
+    open("C3H7");
+    EXPECT_EQ(engine.getUserFrags()["Q1"]["formula"], Json::parse(R"({"C": 2, "H": 5})"));
+    EXPECT_EQ(engine.getUserFrags()["Q2"]["formula"], Json::parse(R"({"C": 3, "H": 7})"));
+}
+
 TEST_F(EngineTest, MoleculeNamesAreKeptOutOfTheHistory) {
     engine.loadCaffeine();
     engine.setMolName(0, "caffeine");

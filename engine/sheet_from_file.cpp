@@ -1,0 +1,94 @@
+#include "engine/sheet_from_file.h"
+
+#include "engine/clipboard_record.h"
+#include "engine/document_format.h"
+#include "engine/json_text.h"
+#include "engine/molfile/molfile_reader.h"
+#include "engine/picture_document.h"
+
+namespace bondscape {
+
+namespace {
+
+SheetRead failed(std::string error) {
+    SheetRead r;
+    r.error = std::move(error);
+    return r;
+}
+
+SheetRead structure(std::string_view text) {
+    CtabRead read = readConnectionTable(text);
+    if (!read.ctab) return failed(read.error);
+    SheetRead r;
+    r.sheet = SheetSnapshot{};
+    r.sheet->mol = molFromCtab(*read.ctab);
+    r.needsFit = true;
+    return r;
+}
+
+} // namespace
+
+bool isOpenableExtension(std::string_view e) {
+    return e == ".bsc" || e == ".mol" || e == ".sdf" || e == ".svg" || e == ".png";
+}
+
+std::optional<SheetSnapshot> sheetFromEmbedded(std::string_view json, bool* isRecord) {
+    auto parsed = parseJsonText(json);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    if (isRecord) *isRecord = !parsed->contains("mol");
+    if (parsed->contains("mol")) {
+        if (auto sheet = snapshotFromJson(*parsed)) {
+            // A picture brings its drawing back, not the history of how it was made.
+            sheet->history.clear();
+            sheet->future.clear();
+            return sheet;
+        }
+        return std::nullopt;
+    }
+    auto rec = clipboardFromJson(*parsed);
+    if (!rec) return std::nullopt;
+    SheetSnapshot sheet;
+    pasteRecord(sheet.mol, *rec, Point{0, 0});
+    return sheet;
+}
+
+std::optional<Json> structureRecordFromEmbedded(std::string_view json) {
+    auto sheet = sheetFromEmbedded(json);
+    if (!sheet) return std::nullopt;
+    Selection all;
+    for (const auto& a : sheet->mol.atoms) all.atoms.insert(a.id);
+    for (const auto& t : sheet->mol.texts) all.texts.insert(t.id);
+    for (int i = 0; i < static_cast<int>(sheet->mol.arrows.size()); ++i) all.arrows.insert(i);
+    auto rec = gatherCopy(sheet->mol, all);
+    if (!rec) return std::nullopt;
+    return clipboardToJson(*rec);
+}
+
+SheetRead sheetFromFile(std::string_view bytes, std::string_view extension) {
+    if (extension == ".mol") return structure(bytes);
+    if (extension == ".sdf") {
+        auto records = splitSdfRecords(bytes);
+        if (records.empty()) return failed("Empty structure data");
+        return structure(records.front());
+    }
+    if (extension == ".svg" || extension == ".png") {
+        auto embedded = embeddedInPicture(bytes);
+        if (!embedded)
+            return failed("This picture carries no Bondscape drawing, so it cannot be opened "
+                          "as a document.");
+        SheetRead r;
+        bool isRecord = false;
+        r.sheet = sheetFromEmbedded(*embedded, &isRecord);
+        if (!r.sheet) r.error = "The drawing carried by this picture is damaged.";
+        r.needsFit = isRecord; // a copied selection has no view of its own
+        return r;
+    }
+    OpenedText opened = openDocumentText(bytes);
+    if (!opened.sheet) return failed(opened.error);
+    SheetRead r;
+    r.sheet = std::move(opened.sheet);
+    r.isDocument = true;
+    return r;
+}
+
+} // namespace bondscape

@@ -1,0 +1,289 @@
+#include "shell/desktop_bridge.h"
+
+#include "engine/document_format.h"
+#include "engine/engine_picture_export.h"
+#include "engine/json_text.h"
+#include "src/document_files.h"
+#include "src/file_io.h"
+#include "src/recent_files.h"
+#include "src/settings_store.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace bondscape {
+
+namespace {
+
+std::string extensionOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix.isEmpty() ? std::string() : "." + suffix.toStdString();
+}
+
+Json bytesJson(const std::string& bytes) {
+    return bytesToJson(QByteArray::fromStdString(bytes));
+}
+
+} // namespace
+
+DesktopBridge::DesktopBridge(Engine& engine, DesktopHost& host, SettingsStore& settings,
+                             BridgeUi& ui)
+    : engine_(engine), host_(host), settings_(settings), ui_(ui) {
+    fileState();
+}
+
+QString DesktopBridge::fileSafeName(const QString& sheetName) {
+    QString name = sheetName.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("-"));
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
+QString DesktopBridge::exportFileName(const QString& sheetName, const QString& extension) {
+    static const QRegularExpression runs(QStringLiteral("[^A-Za-z0-9_.\\-]+"));
+    QString name = sheetName;
+    name.replace(runs, QStringLiteral("_"));
+    return name + "." + extension;
+}
+
+bool DesktopBridge::isBlankText(const QString& text) {
+    auto parsed = parseJsonText(text.toStdString());
+    if (!parsed || !parsed->is_object()) return false;
+    const Json mol = parsed->value("mol", Json::object());
+    if (!mol.is_object()) return false;
+    for (const char* list :
+         {"atoms", "bonds", "arrows", "texts", "images", "brackets", "fills", "components3d"}) {
+        auto it = mol.find(list);
+        if (it != mol.end() && !(it->is_array() && it->empty())) return false;
+    }
+    return true;
+}
+
+QString DesktopBridge::documentName() const {
+    return fileSafeName(sheetName_);
+}
+
+QString DesktopBridge::currentText() const {
+    return QString::fromStdString(engine_.exportMolvane());
+}
+
+const FileState& DesktopBridge::fileState() {
+    auto it = files_.find(activeSheet_);
+    if (it == files_.end())
+        it = files_.emplace(activeSheet_, FileState{std::nullopt, currentText(), false}).first;
+    return it->second;
+}
+
+bool DesktopBridge::refreshDirty() {
+    fileState();
+    FileState& fs = files_[activeSheet_];
+    const QString text = currentText();
+    fs.dirty = !text.isEmpty() && text != fs.saved;
+    return fs.dirty;
+}
+
+bool DesktopBridge::hasUnsavedChanges() {
+    if (refreshDirty()) return true;
+    for (const auto& [id, fs] : files_)
+        if (id != activeSheet_ && fs.dirty) return true;
+    return false;
+}
+
+bool DesktopBridge::isBlank() const {
+    return isBlankText(currentText());
+}
+
+void DesktopBridge::setDocumentName(const QString& name) {
+    sheetName_ = name;
+    ui_.documentNamed(name);
+}
+
+void DesktopBridge::addRecent(const QString& path) {
+    addRecentFile(settings_, path);
+    ui_.recentFilesChanged();
+}
+
+void DesktopBridge::forgetRecent(const QString& path) {
+    removeRecentFile(settings_, path);
+    ui_.recentFilesChanged();
+}
+
+bool DesktopBridge::mayReplaceSheet() {
+    // There is one sheet: a drawing with unsaved work is only replaced when the user says so.
+    if (isBlank() || !refreshDirty()) return true;
+    switch (ui_.askUnsavedChanges()) {
+    case UnsavedChoice::Cancel:
+        return false;
+    case UnsavedChoice::Discard:
+        return true;
+    case UnsavedChoice::Save:
+        return save(false) == SaveResult::Saved;
+    }
+    return false;
+}
+
+bool DesktopBridge::applySheet(const SheetRead& read, const QString& name,
+                               std::optional<QString> documentPath) {
+    if (!read.sheet) {
+        ui_.toast(QString::fromStdString(read.error));
+        return false;
+    }
+    if (!mayReplaceSheet()) return false;
+    if (!engine_.importDoc(snapshotToJson(*read.sheet))) {
+        ui_.toast(QStringLiteral("This is not a valid Bondscape .bsc document."));
+        return false;
+    }
+    if (read.needsFit) engine_.fitDrawing();
+    FileState& fs = files_[activeSheet_];
+    fs.path = documentPath;
+    fs.saved = currentText();
+    fs.dirty = false;
+    setDocumentName(name);
+    if (documentPath) addRecent(*documentPath);
+    return true;
+}
+
+bool DesktopBridge::openPath(const QString& path) {
+    const std::string ext = extensionOf(path);
+    const QFileInfo info(path);
+    const QString name =
+        info.completeBaseName().isEmpty() ? QStringLiteral("Untitled") : info.completeBaseName();
+    SheetRead read;
+    if (ext == ".png") {
+        // A picture is bytes, not text: it is read directly, then searched for its drawing.
+        FileRead file = readWholeFile(path);
+        if (!file.bytes) {
+            ui_.toast(file.error);
+            return false;
+        }
+        read = sheetFromFile(file.bytes->toStdString(), ext);
+    } else {
+        HostAnswer answer = host_.call("desktop_open_path", {{"path", path.toStdString()}});
+        if (answer.failed()) {
+            // A passing error keeps the path in the recent list; a file that is gone does not.
+            if (!info.exists()) forgetRecent(path);
+            ui_.toast(QString::fromStdString(*answer.error));
+            return false;
+        }
+        const std::string content = answer.value.value("content", std::string());
+        read = sheetFromFile(content, isOpenableExtension(ext) ? ext : ".bsc");
+        if (!read.sheet) forgetRecent(path); // there, but not a drawing this program opens
+    }
+    const bool document = read.isDocument;
+    const QString absolute = info.absoluteFilePath();
+    if (!applySheet(read, name, document ? std::optional<QString>(absolute) : std::nullopt))
+        return false;
+    ui_.toast(QStringLiteral("Opened ") + name +
+              (document ? QStringLiteral(".bsc") : "." + info.suffix()));
+    return true;
+}
+
+bool DesktopBridge::open() {
+    std::optional<QString> start = fileState().path;
+    if (!start) {
+        const QStringList recent = recentFiles(settings_);
+        if (!recent.isEmpty()) start = recent.front();
+    }
+    FileDialogRequest request = openDocumentRequest(start.value_or(QString()));
+    request.moreFilters << QStringLiteral("Structures and pictures (*.mol *.sdf *.svg *.png)");
+    std::optional<QString> chosen = host_.dialogs().ask(request);
+    return chosen ? openPath(*chosen) : false;
+}
+
+bool DesktopBridge::openInitialDocument() {
+    HostAnswer answer = host_.call("desktop_initial_document", Json::object());
+    if (answer.failed()) {
+        ui_.toast(QString::fromStdString(*answer.error));
+        return false;
+    }
+    if (answer.value.is_null()) return false;
+    return openPath(QString::fromStdString(answer.value.value("path", std::string())));
+}
+
+DesktopBridge::SaveResult DesktopBridge::save(bool saveAs) {
+    const std::optional<QString> previous = fileState().path;
+    const QString display = documentName();
+    const QString text = currentText();
+    Json args = Json::object();
+    args["path"] = !saveAs && previous ? Json(previous->toStdString()) : Json(nullptr);
+    args["suggestedName"] = (display + ".bsc").toStdString();
+    args["content"] = text.toStdString();
+    HostAnswer answer = host_.call("desktop_save_document", args);
+    if (answer.failed()) {
+        ui_.toast(QString::fromStdString(*answer.error));
+        return SaveResult::Failed;
+    }
+    if (answer.value.is_null()) return SaveResult::Cancelled;
+    const QString written = QString::fromStdString(answer.value.get<std::string>());
+    FileState& fs = files_[activeSheet_];
+    fs.path = written;
+    fs.saved = text;
+    fs.dirty = false;
+    addRecent(written);
+    QString name = display;
+    if (saveAs || !previous) {
+        name = written.split(QRegularExpression(QStringLiteral("[\\\\/]"))).last();
+        if (name.endsWith(QStringLiteral(".bsc"), Qt::CaseInsensitive)) name.chop(4);
+    }
+    setDocumentName(name);
+    ui_.toast(QStringLiteral("Saved ") + name + QStringLiteral(".bsc"));
+    return SaveResult::Saved;
+}
+
+DesktopBridge::SaveResult DesktopBridge::saveAll() {
+    // One sheet: saving all is saving it when it has unsaved changes.
+    if (!refreshDirty()) return SaveResult::Saved;
+    return save(false);
+}
+
+bool DesktopBridge::confirmExit() {
+    // A second close request while the question is open is not a second flow.
+    if (exiting_) return false;
+    exiting_ = true;
+    bool mayExit = true;
+    if (hasUnsavedChanges()) {
+        const UnsavedChoice choice = ui_.askUnsavedChanges();
+        mayExit = choice == UnsavedChoice::Discard ||
+                  (choice == UnsavedChoice::Save && saveAll() == SaveResult::Saved);
+    }
+    exiting_ = false;
+    return mayExit;
+}
+
+bool DesktopBridge::exportSheet(ExportKind kind) {
+    QString extension, mime;
+    std::optional<std::string> data;
+    std::string error = "Could not draw the picture.";
+    switch (kind) {
+    case ExportKind::Svg:
+        extension = "svg", mime = "image/svg+xml";
+        data = editableSvg(engine_, false);
+        break;
+    case ExportKind::Png:
+        extension = "png", mime = "image/png";
+        data = editablePng(engine_, 2, false);
+        break;
+    case ExportKind::Mol: {
+        extension = "mol", mime = "chemical/x-mdl-molfile";
+        std::string text = engine_.exportMOL(&error);
+        if (error.empty()) data = std::move(text);
+        break;
+    }
+    }
+    if (!data) {
+        ui_.toast(QString::fromStdString(error));
+        return false;
+    }
+    Json args = Json::object();
+    args["suggestedName"] = exportFileName(sheetName_, extension).toStdString();
+    args["mime"] = mime.toStdString();
+    args["bytes"] = bytesJson(*data);
+    HostAnswer answer = host_.call("desktop_export_file", args);
+    if (answer.failed()) {
+        ui_.toast(QString::fromStdString(*answer.error));
+        return false;
+    }
+    return !answer.value.is_null();
+}
+
+} // namespace bondscape
