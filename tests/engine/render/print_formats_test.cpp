@@ -7,8 +7,13 @@
 #include "support/engine_fixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -178,6 +183,68 @@ TEST(BundledFonts, TheThemesFacesAreShipped) {
 }
 
 class PdfPicture : public test::EngineTest {};
+class PortableSvg : public test::EngineTest {};
+
+// Of the pixels inked in either picture, the share whose grey levels stay far apart.
+double disagreement(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1;
+    int ink = 0, differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const int ga = qGray(a.pixel(x, y)), gb = qGray(b.pixel(x, y));
+            if (ga > 235 && gb > 235) continue;
+            ++ink;
+            differing += std::abs(ga - gb) > 96;
+        }
+    return ink ? static_cast<double>(differing) / ink : 1;
+}
+
+TEST_F(PortableSvg, TheShippedFaceReadsTheSameInLibrsvgWhereItIsInstalled) {
+    // The house label face, named as the file names it; librsvg finds it where it is installed
+    // (here: a font configuration that adds the shipped folder to the system's).
+    engine.theme().setDocumentValue("--mol-atom-font", "'Albert Sans',sans-serif");
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"NO2","x":0.866,"y":0.5},
+             {"id":2,"el":"CO2H","x":-0.866,"y":0.5},{"id":3,"el":"N","x":0,"y":-1,"q":1}],
+             "bonds":[{"a":0,"b":1},{"a":0,"b":2},{"a":0,"b":3}]})");
+    const std::string svg = engine.exportSVG(false, false);
+    EXPECT_NE(svg.find("font-family=\"'Albert Sans', sans-serif\""), std::string::npos) << svg;
+    const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
+    ASSERT_FALSE(rsvg.isEmpty()) << "rsvg-convert is installed by scripts/install-deps.sh";
+    QTemporaryDir dir;
+    const QString fonts = QDir(BONDSCAPE_TEST_DATA "/../../resources/fonts").absolutePath();
+    std::ofstream(dir.filePath("fonts.conf").toStdString())
+        << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+        << "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include><dir>"
+        << fonts.toStdString() << "</dir><cachedir>" << dir.filePath("cache").toStdString()
+        << "</cachedir></fontconfig>\n";
+    std::ofstream(dir.filePath("p.svg").toStdString()) << svg;
+    const auto rasterise = [&](bool withShippedFonts) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (withShippedFonts) env.insert("FONTCONFIG_FILE", dir.filePath("fonts.conf"));
+        p.setProcessEnvironment(env);
+        p.start(rsvg, {dir.filePath("p.svg"), "-o", dir.filePath("p.png")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QImage(dir.filePath("p.png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage fromRsvg = rasterise(true);
+
+    const auto url = engine.exportPNG(1, false, false);
+    ASSERT_TRUE(url);
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(
+                                     url->substr(std::string("data:image/png;base64,").size()))),
+                                 "PNG"));
+    EXPECT_LT(disagreement(png.convertToFormat(QImage::Format_RGB32), fromRsvg), 0.05);
+
+    // Where the face is missing the reader falls back to another, and the check sees it.
+    QProcess list;
+    list.start("fc-list", {"Albert Sans"});
+    if (list.waitForFinished(10000) && list.readAllStandardOutput().isEmpty()) {
+        EXPECT_GT(disagreement(png.convertToFormat(QImage::Format_RGB32), rasterise(false)), 0.05);
+    }
+}
 
 TEST_F(PdfPicture, OnePageOfThePicturesSize) {
     load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"N","x":1,"y":0.5}],

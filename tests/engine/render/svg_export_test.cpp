@@ -1,5 +1,6 @@
 // The vector and raster export of the sheet, driven through the engine.
 #include "engine/render/svg_probe.h"
+#include "engine/render/text_metrics.h"
 #include "support/engine_fixture.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <tuple>
 
 namespace bondscape {
 namespace {
@@ -231,6 +233,53 @@ TEST_F(SvgExportTest, WaterPutsItsHydrogensRightOfTheOxygen) {
     EXPECT_GT(els[1].num("x"), els[0].num("x"));
     EXPECT_GT(els[2].num("x"), els[1].num("x"));
     EXPECT_GT(els[2].num("y"), els[1].num("y")); // the count is a subscript
+}
+
+TEST_F(SvgExportTest, GroupLabelsMeetTheirBondAtTheAttachmentAtom) {
+    // NO2 to the right of a ring atom, CO2H to its left, a user's CH2OH straight below.
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"NO2","x":0.866,"y":0.5},
+             {"id":2,"el":"CO2H","x":-0.866,"y":0.5},{"id":3,"el":"CH2OH","x":0,"y":-1}],
+             "bonds":[{"a":0,"b":1},{"a":0,"b":2},{"a":0,"b":3}]})");
+    const auto els = exportElements();
+    std::vector<test::SvgElement> labels;
+    for (const auto& e : els)
+        if (e.tag == "text") labels.push_back(e);
+    std::vector<std::string> words;
+    for (const auto& e : labels)
+        words.push_back(e.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"NO", "2", "HO", "2", "C", "CH", "2", "OH"})) << svg;
+    ASSERT_EQ(labels.size(), 8u);
+    const FontSpec font{"ui-sans-serif, system-ui, sans-serif", 17, 600, false};
+    const auto centreOf = [&](const test::SvgElement& e, const std::string& ch) {
+        return e.num("x") + textAdvance(font, ch) / 2;
+    };
+    // The attachment atom's letter sits centred on its atom: N first, C last, C first.
+    EXPECT_NEAR(centreOf(labels[0], "N"), pictureAt(0.866, 0.5).x, 0.02);
+    EXPECT_NEAR(centreOf(labels[4], "C"), pictureAt(-0.866, 0.5).x, 0.02);
+    EXPECT_NEAR(centreOf(labels[5], "C"), pictureAt(0, -1).x, 0.02);
+    // Counts are smaller and lower, on every label.
+    for (int i : {1, 3, 6}) {
+        EXPECT_LT(labels[static_cast<std::size_t>(i)].num("font-size"), 11) << i;
+        EXPECT_GT(labels[static_cast<std::size_t>(i)].num("y"), labels[0].num("y")) << i;
+    }
+    // Each bond stops short of its label by the attachment letter's trim, max(13, w/2 + 4)
+    // with the trim measured at normal weight.
+    const FontSpec trimFont{font.family, 17, 400, false};
+    const Point ring = pictureAt(0, 0);
+    for (const auto& [x, y, letter] :
+         {std::tuple{0.866, 0.5, "N"}, std::tuple{-0.866, 0.5, "C"}, std::tuple{0.0, -1.0, "C"}}) {
+        const Point end = pictureAt(x, y);
+        const double trim = std::max(13.0, textAdvance(trimFont, letter) / 2 + 4);
+        bool met = false;
+        for (const Segment& l : bondLines(els)) {
+            const double d1 = std::hypot(l.x1 - ring.x, l.y1 - ring.y);
+            const double d2 = std::hypot(l.x2 - ring.x, l.y2 - ring.y);
+            const double far = d1 > d2 ? std::hypot(l.x1 - end.x, l.y1 - end.y)
+                                       : std::hypot(l.x2 - end.x, l.y2 - end.y);
+            if (std::min(d1, d2) < 0.05 && std::abs(far - trim) < 0.05) met = true;
+        }
+        EXPECT_TRUE(met) << letter << " at " << x << "," << y << "\n" << svg;
+    }
 }
 
 TEST_F(SvgExportTest, SkeletalCarbonsDrawNoTextAndHeteroatomsStopBonds) {
