@@ -2,7 +2,9 @@
 // the bond comes from the right, always meeting the attachment atom.
 #include "engine/render/label_typography.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace bondscape {
 namespace {
@@ -53,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ClCH2", false, {{"ClCH", N}, {"2", Sub}}, "Cl", 0},
         // Not a formula: kept as typed, attached at its first or last character.
         LayoutCase{"Xyz9", false, {{"Xyz9", N}}, "X", 0},
-        LayoutCase{"Xyz9", true, {{"Xyz9", N}}, "9", 0}));
+        LayoutCase{"Xyz9", true, {{"Xyz9", N}}, "9", 0}),
+    [](const testing::TestParamInfo<LayoutCase>& param) {
+        std::string name;
+        for (const char* c = param.param.label; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name + (param.param.reversed ? "_fromTheRight_" : "_fromTheLeft_") +
+               std::to_string(param.index);
+    });
 
 TEST(GroupFormula, WhichLabelsReadAsFormulas) {
     struct Case {
