@@ -12,9 +12,9 @@ namespace {
 void usage() {
     std::fputs("Usage: bondscape-cli COMMAND ...\n"
                "  info FILE...                 what each document holds (JSON per file)\n"
-               "  convert IN OUT [--scale N] [--transparent]\n"
+               "  convert IN OUT [--scale N | --dpi N] [--transparent] [--text-as-paths]\n"
                "                               convert between document formats and to\n"
-               "                               .svg and .png pictures\n"
+               "                               .svg, .png, .tif and .pdf pictures\n"
                "  run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]\n"
                "                               replay engine operations and input events\n"
                "  demo DIR                     write the caffeine demonstration into DIR\n"

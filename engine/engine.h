@@ -16,6 +16,7 @@
 #include "engine/history.h"
 #include "engine/json.h"
 #include "engine/render/frame.h"
+#include "engine/render/picture_export.h"
 #include "engine/render/render_style.h"
 #include "engine/render/scene_data.h"
 #include "engine/render/theme_vars.h"
@@ -364,6 +365,12 @@ public:
                                          bool transparent = false) const;
     // The selection as a transparent PNG data URL (scale 2 when none is given).
     std::optional<std::string> exportSelectionPNG(double scale = 2) const;
+    // A picture file's bytes for the export commands: SVG (exportSVG, or with text as glyph
+    // outlines), PNG (exportPNG at the scale, or at dpi / 96 with the resolution in the file),
+    // TIFF (the same pixels, resolution dpi, else 96 × scale) or a PDF page of the picture's
+    // size. None when the picture cannot be produced.
+    std::optional<std::string> exportPicture(PictureFormat format,
+                                             const PictureOptions& options = {}) const;
     // A thumbnail of template data ({atoms, bonds, brackets}); 100 x 70 and empty without atoms.
     std::string renderTemplateSVG(const Json& data) const;
     // What the drawing reads from the display switches and the render tuning record.

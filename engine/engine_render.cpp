@@ -6,6 +6,9 @@
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/picture_export.h"
+#include "engine/render/print_formats.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +180,43 @@ std::optional<std::string> Engine::exportSelectionPNG(double scale) const {
     return exportPNG(std::isfinite(scale) && scale > 0 ? scale : 2, true, true);
 }
 
+std::optional<std::string> Engine::exportPicture(PictureFormat format,
+                                                 const PictureOptions& options) const {
+    const bool dpiSet = std::isfinite(options.dpi) && options.dpi > 0;
+    const double scale = dpiSet ? options.dpi / 96 : options.scale;
+    const auto png = [&]() -> std::optional<std::string> {
+        const auto url = exportPNG(scale, options.selectionOnly, options.transparent);
+        const std::string prefix = "data:image/png;base64,";
+        if (!url || url->rfind(prefix, 0) != 0) return std::nullopt;
+        return QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))
+            .toStdString();
+    };
+    switch (format) {
+    case PictureFormat::Svg: {
+        if (!options.textAsPaths) return exportSVG(options.selectionOnly, options.transparent);
+        const Mol scene = exportScene(mol_, sel_, options.selectionOnly);
+        return renderSvg(SvgExportInput{scene, theme_, frags_, renderOptions(), options.transparent,
+                                        SvgText::Paths});
+    }
+    case PictureFormat::Png: {
+        auto bytes = png();
+        if (!bytes || !dpiSet) return bytes;
+        return withPngResolution(*bytes, options.dpi);
+    }
+    case PictureFormat::Tiff: {
+        const auto bytes = png();
+        if (!bytes) return std::nullopt;
+        return pngToTiff(*bytes, dpiSet ? options.dpi : 96 * scale);
+    }
+    case PictureFormat::Pdf: {
+        const Mol scene = exportScene(mol_, sel_, options.selectionOnly);
+        return renderPdf(
+            SvgExportInput{scene, theme_, frags_, renderOptions(), options.transparent});
+    }
+    }
+    return std::nullopt;
+}
+
 std::string Engine::renderTemplateSVG(const Json& data) const {
     if (!data.is_object() || !data.contains("atoms") || !data["atoms"].is_array() ||
         data["atoms"].empty())
@@ -210,6 +250,16 @@ void registerRenderOperations(OperationRegistry& r) {
           });
     r.add("exportSelectionPNG", {numberArg("scale", 2)},
           [](Engine& e, const Args& a) { return e.exportSelectionPNG(a.number(0)); });
+    r.add("exportPDF", {boolArg("selectionOnly", false), boolArg("transparent", false)},
+          [](Engine& e, const Args& a) -> Json {
+              PictureOptions options;
+              options.selectionOnly = a.boolean(0);
+              options.transparent = a.boolean(1);
+              const auto pdf = e.exportPicture(PictureFormat::Pdf, options);
+              if (!pdf) return nullptr;
+              return "data:application/pdf;base64," +
+                     QByteArray::fromStdString(*pdf).toBase64().toStdString();
+          });
     r.add("renderTemplateSVG", {valueArg("data")},
           [](Engine& e, const Args& a) { return e.renderTemplateSVG(a.value(0)); });
     // Where marks sit, in model units, for arrows and scripts that aim at them.

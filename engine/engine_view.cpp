@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
 #include "engine/geometry/content_bounds.h"
+#include "engine/render/picture_export.h"
 
 namespace bondscape {
 
@@ -46,6 +47,14 @@ bool Engine::fitTo(bool selectedOnly) {
     };
     auto b = contentBounds(mol_, selectedOnly ? &sel_ : nullptr, options);
     if (!b) return false;
+    // What the drawing inks reaches beyond the points: a label to one side, a charge.
+    const Mol scene = exportScene(mol_, sel_, selectedOnly);
+    if (const auto ink = drawnBounds(SvgExportInput{scene, theme_, frags_, renderOptions()})) {
+        b->minX = std::min(b->minX, ink->minX);
+        b->minY = std::min(b->minY, ink->minY);
+        b->maxX = std::max(b->maxX, ink->maxX);
+        b->maxY = std::max(b->maxY, ink->maxY);
+    }
     cam_ = fitCamera(*b, width_, height_);
     viewChanged();
     return true;

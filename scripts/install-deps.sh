@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     cmake ninja-build ccache clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick poppler-utils fonts-dejavu-core
+    # a second SVG reader: tests check that it draws our pictures as the PNG export does
+    librsvg2-bin
     # a second chemistry toolkit: tests check that it reads our SMILES as the same molecule
     openbabel
 )

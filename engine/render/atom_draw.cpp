@@ -2,6 +2,7 @@
 
 #include "engine/numeric.h"
 #include "engine/render/color.h"
+#include "engine/render/text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,13 @@ FontSpec labelFont(const RenderContext& ctx, const Atom& a, double fs) {
 int lonePairCount(const Atom& a) {
     return std::clamp(a.lonePairs(), 0, 4);
 }
+
+// One run of a group label, placed.
+struct PlacedRun {
+    std::string text;
+    FontSpec font;
+    double x = 0, y = 0; // left end, middle baseline
+};
 
 Point orbit(const Point& c, double angle, double r) {
     return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
@@ -184,6 +192,21 @@ void drawHydrogens(Surface& s, const RenderContext& ctx, int pos, double lx, dou
 }
 
 } // namespace
+
+LabelLayoutText groupLayout(const RenderContext& ctx, int pos) {
+    const Point c = ctx.pts[static_cast<std::size_t>(pos)];
+    double sumX = 0, sumY = 0;
+    for (const auto& nb : ctx.data.graph().neighbors(pos)) {
+        sumX += ctx.pts[static_cast<std::size_t>(nb.atom)].x - c.x;
+        sumY += ctx.pts[static_cast<std::size_t>(nb.atom)].y - c.y;
+    }
+    return groupLabelLayout(ctx.atomAt(pos).el, bondArrivesFromRight(sumX, sumY));
+}
+
+std::string labelAttachText(const RenderContext& ctx, int pos) {
+    if (ctx.factsAt(pos).group) return groupLayout(ctx, pos).attachText();
+    return ctx.atomAt(pos).el;
+}
 
 double chargeSpacing(const Atom& a, const FrameStyle& st) {
     if (a.qSpacing && std::isfinite(*a.qSpacing)) return std::clamp(*a.qSpacing, 6.0, 32.0);
@@ -396,14 +419,34 @@ void drawAtom(Surface& s, const RenderContext& ctx, int pos) {
     const Rgba col = labelColor(ctx, pos);
     const AtomFacts& facts = ctx.factsAt(pos);
     s.setFont(font);
-    const double labelW = s.measureText(a.el);
     double lx = c.x;
-    // A named group is centred on its attachment atom, its first character.
-    if (facts.fragment && !facts.generic) {
-        std::size_t first = 1;
-        while (first < a.el.size() && (static_cast<unsigned char>(a.el[first]) & 0xC0) == 0x80)
-            ++first;
-        if (first < a.el.size()) lx += (labelW - s.measureText(a.el.substr(0, first))) / 2;
+    double labelW = 0;
+    std::vector<PlacedRun> runs;
+    if (facts.group) {
+        // Runs side by side, the attachment character centred on the atom.
+        const LabelLayoutText layout = groupLayout(ctx, pos);
+        const FontSpec small{font.family, 0.62 * fs, font.weight, font.italic};
+        double x = 0, attachCentre = 0;
+        for (std::size_t r = 0; r < layout.runs.size(); ++r) {
+            const LabelRun& run = layout.runs[r];
+            const FontSpec& f = run.kind == RunKind::Normal ? font : small;
+            const double dy = run.kind == RunKind::Subscript     ? 0.30 * fs
+                              : run.kind == RunKind::Superscript ? -0.28 * fs
+                                                                 : 0.5;
+            const double w = textAdvance(f, run.text);
+            if (r == layout.attachRun) {
+                const double before = textAdvance(f, run.text.substr(0, layout.attachBegin));
+                attachCentre = x + before + textAdvance(f, layout.attachText()) / 2;
+            }
+            runs.push_back(PlacedRun{run.text, f, x, c.y + dy});
+            x += w;
+        }
+        for (PlacedRun& r : runs)
+            r.x += c.x - attachCentre;
+        labelW = x;
+        lx = c.x - attachCentre + x / 2;
+    } else {
+        labelW = s.measureText(a.el);
     }
 
     if (ctx.opts.clearanceCircle) {
@@ -413,9 +456,18 @@ void drawAtom(Surface& s, const RenderContext& ctx, int pos) {
     }
 
     s.setFillColor(col);
-    s.setTextAlign(TextAlign::Center);
     s.setTextBaseline(TextBaseline::Middle);
-    s.fillText(a.el, lx, c.y + 0.5);
+    if (runs.empty()) {
+        s.setTextAlign(TextAlign::Center);
+        s.fillText(a.el, lx, c.y + 0.5);
+    } else {
+        s.setTextAlign(TextAlign::Left);
+        for (const PlacedRun& r : runs) {
+            s.setFont(r.font);
+            s.fillText(r.text, r.x, r.y);
+        }
+        s.setFont(font);
+    }
 
     if (ctx.opts.implicitHydrogens) drawHydrogens(s, ctx, pos, lx, labelW, font, col);
 

@@ -2,6 +2,7 @@
 // Atom labels and their marks: the label, the implicit-hydrogen group, the formal charge,
 // the radical dot, lone pairs, the partial charge, valence-warning discs; where the marks sit
 // (on screen and in model units) and the hit tests by which tools grab them.
+#include "engine/render/label_typography.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 
@@ -32,6 +33,12 @@ std::optional<int> chargeOrbitHit(const RenderContext& ctx, double px, double py
 std::optional<int> radicalOrbitHit(const RenderContext& ctx, double px, double py);
 std::optional<int> deltaOrbitHit(const RenderContext& ctx, double px, double py);
 std::optional<LonePairRef> lpOrbitHit(const RenderContext& ctx, double px, double py);
+
+// --- Labels ----------------------------------------------------------------------------------
+// A group label in runs as this frame draws it: reversed when its bonds arrive from the right.
+LabelLayoutText groupLayout(const RenderContext& ctx, int pos);
+// The text a bond end is trimmed for: a group's attachment character, else the whole label.
+std::string labelAttachText(const RenderContext& ctx, int pos);
 
 // --- Drawing ---------------------------------------------------------------------------------
 // One formal-charge sign ("+", "2+", "−") centred at (x, y) for label size fs.

@@ -1,6 +1,7 @@
 #include "engine/render/bond_draw.h"
 
 #include "engine/numeric.h"
+#include "engine/render/atom_draw.h"
 #include "engine/render/color.h"
 #include "engine/render/text_metrics.h"
 
@@ -173,17 +174,10 @@ double bondTrim(const RenderContext& ctx, int atomPos) {
     if (!ctx.labelled(atomPos)) return 0;
     double& cached = ctx.trims[static_cast<std::size_t>(atomPos)];
     if (cached >= 0) return cached;
-    const Atom& a = ctx.atomAt(atomPos);
-    const AtomFacts& f = ctx.factsAt(atomPos);
     const FrameStyle& st = ctx.style;
-    // The attachment text: a named group is attached by its first character.
-    std::string text = a.el;
-    if (f.fragment && !f.generic && !text.empty()) {
-        std::size_t n = 1;
-        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            ++n;
-        text = text.substr(0, n);
-    }
+    // The attachment text: a group is attached by one character, its first or, when its
+    // bonds arrive from the right, its last.
+    const std::string text = labelAttachText(ctx, atomPos);
     const FontSpec font{st.labelFamily, st.atomSize * st.sc, 400, false};
     const double hw = textAdvance(font, text) / 2;
     cached = st.bondMargin ? hw + *st.bondMargin * st.sc : std::max(13 * st.sc, hw + 4 * st.sc);

@@ -293,20 +293,7 @@ void PainterSurface::fillText(const std::string& text, double x, double y) {
     const double dx = state_.align == TextAlign::Center  ? -w / 2
                       : state_.align == TextAlign::Right ? -w
                                                          : 0;
-    double dy = 0;
-    switch (state_.baseline) {
-    case TextBaseline::Alphabetic:
-        break;
-    case TextBaseline::Middle:
-        dy = (fm.ascent - fm.descent) / 2;
-        break;
-    case TextBaseline::Top:
-        dy = fm.ascent;
-        break;
-    case TextBaseline::Bottom:
-        dy = -fm.descent;
-        break;
-    }
+    const double dy = alphabeticOffset(state_.font, state_.baseline) / k;
     // Laid out once at the layout size and drawn scaled: labels repeat, and Qt takes whole
     // pixel sizes only. A static text is placed by its top-left corner.
     const QTransform saved = painter_.transform();

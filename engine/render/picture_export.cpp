@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -177,40 +178,49 @@ void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout
     drawScene(surface, in, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), layout);
 }
 
+std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
+    const auto points = exportBounds(in.scene);
+    if (!points) return std::nullopt;
+    // A first drawing, on no ground, around the points; what it inks widens them.
+    const PictureLayout first{
+        std::ceil((points->maxX - points->minX) * 46 + 60),
+        std::ceil((points->maxY - points->minY) * 46 + 60),
+        Camera{(points->minX + points->maxX) / 2, (points->minY + points->maxY) / 2, 1}};
+    SvgExportInput probe = in;
+    probe.transparent = true;
+    probe.text = SvgText::Elements;
+    const StandaloneScene scene(in.scene, in.frags);
+    SvgSurface svg(first.width, first.height);
+    drawScene(svg, probe, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), first);
+    ModelBounds b = *points;
+    if (const auto ink = svg.paintedBox()) {
+        const auto modelX = [&](double px) { return first.cam.cx + (px - first.width / 2) / 46; };
+        const auto modelY = [&](double py) { return first.cam.cy - (py - first.height / 2) / 46; };
+        b.minX = std::min(b.minX, modelX(ink->minX));
+        b.maxX = std::max(b.maxX, modelX(ink->maxX));
+        b.minY = std::min(b.minY, modelY(ink->maxY));
+        b.maxY = std::max(b.maxY, modelY(ink->minY));
+    }
+    return b;
+}
+
+std::optional<PictureLayout> pictureLayout(const SvgExportInput& in) {
+    const auto b = drawnBounds(in);
+    if (!b) return std::nullopt;
+    // Zoom 1, centred: 30 pixels of margin on every side whatever the screen shows.
+    return PictureLayout{std::ceil((b->maxX - b->minX) * 46 + 60),
+                         std::ceil((b->maxY - b->minY) * 46 + 60),
+                         Camera{(b->minX + b->maxX) / 2, (b->minY + b->maxY) / 2, 1}};
+}
+
 std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout) {
     if (layout) layout->reset();
-    const auto bounds = exportBounds(in.scene);
-    if (!bounds) return emptySvg(100, 100);
-    // Zoom 1, centred: 30 pixels of margin on every side whatever the screen shows.
-    PictureLayout at{
-        std::ceil((bounds->maxX - bounds->minX) * 46 + 60),
-        std::ceil((bounds->maxY - bounds->minY) * 46 + 60),
-        Camera{(bounds->minX + bounds->maxX) / 2, (bounds->minY + bounds->maxY) / 2, 1}};
+    const auto at = pictureLayout(in);
+    if (!at) return emptySvg(100, 100);
     const StandaloneScene scene(in.scene, in.frags);
-    const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
-    const auto draw = [&] {
-        SvgSurface svg(at.width, at.height);
-        drawScene(svg, in, scene.data, style, at);
-        return svg;
-    };
-    SvgSurface svg = draw();
-    // Labels reach beyond their atoms (a right-hand OMe, a hydrogen group, a charge): when the
-    // margin does not hold them the picture grows, so nothing is cut off.
-    const double W = at.width, H = at.height;
-    if (const auto box = svg.paintedBox();
-        box && (box->minX < 0 || box->minY < 0 || box->maxX > W || box->maxY > H)) {
-        constexpr double pad = 6;
-        const double left = box->minX < 0 ? std::ceil(pad - box->minX) : 0;
-        const double right = box->maxX > W ? std::ceil(box->maxX - W + pad) : 0;
-        const double top = box->minY < 0 ? std::ceil(pad - box->minY) : 0;
-        const double bottom = box->maxY > H ? std::ceil(box->maxY - H + pad) : 0;
-        at.width += left + right;
-        at.height += top + bottom;
-        at.cam.cx += (right - left) / 2 / 46;
-        at.cam.cy -= (bottom - top) / 2 / 46;
-        svg = draw();
-    }
-    if (layout) *layout = at;
+    SvgSurface svg(at->width, at->height, in.text);
+    drawScene(svg, in, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), *at);
+    if (layout) *layout = *at;
     return svg.document();
 }
 
@@ -259,6 +269,17 @@ std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return std::nullopt;
     return bytes.toStdString();
+}
+
+std::optional<PictureFormat> pictureFormatFor(const std::string& extension) {
+    std::string e = extension;
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (e == ".svg") return PictureFormat::Svg;
+    if (e == ".png") return PictureFormat::Png;
+    if (e == ".pdf") return PictureFormat::Pdf;
+    if (e == ".tif" || e == ".tiff") return PictureFormat::Tiff;
+    return std::nullopt;
 }
 
 std::string pngDataUrl(const std::string& png) {

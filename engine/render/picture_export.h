@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/render/render_style.h"
 #include "engine/render/surface.h"
+#include "engine/render/svg_surface.h"
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 
@@ -31,6 +32,7 @@ struct SvgExportInput {
     const FragmentRegistry& frags;
     RenderOptions opts;
     bool transparent = false;
+    SvgText text = SvgText::Elements; // text elements, or glyph outlines
 };
 // How a picture shows its scene: its size in pixels and the camera centring the scene.
 struct PictureLayout {
@@ -38,8 +40,17 @@ struct PictureLayout {
     Camera cam;
 };
 
-// The SVG document: W = ceil(width × 46 + 60) by H likewise, the scene drawn at zoom 1 and
-// centred, on a white ground unless transparent; an empty 100 × 100 picture for nothing.
+// What the picture of a scene covers, in model units: everything its drawing inks (labels
+// with their hydrogens, charges, radicals, lone pairs, δ marks, wedges, line widths) together
+// with the points of exportBounds. None when the scene has nothing.
+std::optional<ModelBounds> drawnBounds(const SvgExportInput& in);
+// The layout of a scene's picture: W = ceil(width × 46 + 60) by H likewise over drawnBounds,
+// the scene drawn at zoom 1 and centred, so that at least 30 pixels of margin surround
+// everything drawn. None for nothing.
+std::optional<PictureLayout> pictureLayout(const SvgExportInput& in);
+
+// The SVG document of pictureLayout, on a white ground unless transparent; an empty
+// 100 × 100 picture for nothing.
 // `layout`, when given, receives the layout the scene was drawn with (none for nothing).
 std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout = nullptr);
 // The picture's drawing on any surface of the layout's size: the white ground unless
@@ -55,6 +66,21 @@ std::optional<std::pair<double, double>> svgSize(const std::string& svg);
 // `background` unless it is none. None when the picture cannot be produced.
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
                                         const std::optional<Rgba>& background);
+
+// The picture files the export writes, and how.
+enum class PictureFormat { Svg, Png, Pdf, Tiff };
+struct PictureOptions {
+    bool selectionOnly = false;
+    bool transparent = false;
+    bool textAsPaths = false; // SVG: every glyph as its outline, exact without the fonts
+    double scale = 2;         // raster: pixels per picture pixel
+    // Raster: the resolution written into the file, in dots per inch. When set the picture
+    // keeps its printed size: scale = dpi / 96 (a picture pixel is 1/96 inch).
+    double dpi = 0;
+};
+// The format a file name's extension (".svg", ".png", ".pdf", ".tif", ".tiff"; any case)
+// asks for; none for others.
+std::optional<PictureFormat> pictureFormatFor(const std::string& extension);
 
 // "data:image/png;base64,…"
 std::string pngDataUrl(const std::string& png);

@@ -2,6 +2,7 @@
 
 #include "engine/chemistry/valence.h"
 #include "engine/geometry/rings.h"
+#include "engine/render/label_typography.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,7 @@ void SceneData::build(const Mol& mol, const FragmentRegistry& frags, RingCache& 
             f.fragment = true;
             f.generic = fd->generic;
         }
+        f.group = (f.fragment && !f.generic) || readsAsGroupFormula(a.el);
     }
 
     bonds_.assign(mol.bonds.size(), BondFacts{});

@@ -21,6 +21,7 @@ struct AtomFacts {
     bool valenceIssue = false;
     bool fragment = false; // the label is a fragment or abbreviation
     bool generic = false;  // ... and a placeholder
+    bool group = false;    // set as a group: a known group, or a formula as typed ("CO2H")
     bool carbon = false;   // element C
     bool labelled = false; // not carbon, or marked explicit: bonds stop short of it
 };

@@ -67,7 +67,8 @@ std::string svgEscape(const std::string& text) {
     return out;
 }
 
-SvgSurface::SvgSurface(double width, double height) : width_(width), height_(height) {}
+SvgSurface::SvgSurface(double width, double height, SvgText text)
+    : width_(width), height_(height), text_(text) {}
 
 void SvgSurface::save() {
     stack_.push_back(state_);
@@ -451,9 +452,37 @@ void SvgSurface::setGlobalAlpha(double a) {
 }
 
 void SvgSurface::fillText(const std::string& text, double x, double y) {
-    if (text.empty() || !finite({x, y})) return;
+    if (text.empty() || !finite({x, y}) || !(state_.font.pixelSize > 0)) return;
     const State& s = state_;
-    std::string e = "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\"";
+    // The alphabetic baseline, placed as every surface places it.
+    const double baseY = y + alphabeticOffset(s.font, s.baseline);
+    const double w = textAdvance(s.font, text);
+    const double left = s.align == TextAlign::Center  ? x - w / 2
+                        : s.align == TextAlign::Right ? x - w
+                                                      : x;
+    {
+        // The inked glyphs' box, mapped.
+        const QRectF ink = layoutGlyphs(s.font, text).boundingRect();
+        const double k = s.font.pixelSize / kLayoutPixelSize;
+        if (!ink.isEmpty()) {
+            std::optional<Box> box;
+            for (double cx : {left + ink.left() * k, left + ink.right() * k})
+                for (double cy : {baseY + ink.top() * k, baseY + ink.bottom() * k}) {
+                    const Point p = s.m.map(cx, cy);
+                    if (!box) box = Box{p.x, p.y, p.x, p.y};
+                    box->minX = std::min(box->minX, p.x);
+                    box->minY = std::min(box->minY, p.y);
+                    box->maxX = std::max(box->maxX, p.x);
+                    box->maxY = std::max(box->maxY, p.y);
+                }
+            paint(box, 0);
+        }
+    }
+    if (text_ == SvgText::Paths) {
+        textOutline(text, left, baseY);
+        return;
+    }
+    std::string e = "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(baseY) + "\"";
     if (!s.m.identity()) {
         // The text keeps its own coordinates and carries the transform, so rotation and scale
         // reach the glyphs and the font size. The matrix is written to two decimals; its
@@ -461,21 +490,15 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
         // exactly where the transform puts it, however far it lies from the origin.
         const double a = svgRounded(s.m.a), b = svgRounded(s.m.b);
         const double c = svgRounded(s.m.c), d = svgRounded(s.m.d);
-        const Point anchor = s.m.map(x, y);
+        const Point anchor = s.m.map(x, baseY);
         e += " transform=\"matrix(" + svgNumber(a) + " " + svgNumber(b) + " " + svgNumber(c) + " " +
-             svgNumber(d) + " " + svgNumber(anchor.x - a * x - c * y) + " " +
-             svgNumber(anchor.y - b * x - d * y) + ")\"";
+             svgNumber(d) + " " + svgNumber(anchor.x - a * x - c * baseY) + " " +
+             svgNumber(anchor.y - b * x - d * baseY) + ")\"";
     }
     e += " font-size=\"" + svgNumber(s.font.pixelSize) + "\" font-family=\"" +
-         svgEscape(s.font.family.empty() ? "sans-serif" : s.font.family) + "\" fill=\"" +
-         colorHex(s.fill) + "\"";
+         svgEscape(portableFamilyList(s.font)) + "\" fill=\"" + colorHex(s.fill) + "\"";
     e += " text-anchor=\"";
     e += s.align == TextAlign::Center ? "middle" : s.align == TextAlign::Right ? "end" : "start";
-    e += "\" dominant-baseline=\"";
-    e += s.baseline == TextBaseline::Middle   ? "central"
-         : s.baseline == TextBaseline::Top    ? "hanging"
-         : s.baseline == TextBaseline::Bottom ? "text-after-edge"
-                                              : "alphabetic";
     e += "\"";
     if (s.font.italic) e += " font-style=\"italic\"";
     if (s.font.weight != 400) e += " font-weight=\"" + std::to_string(s.font.weight) + "\"";
@@ -484,32 +507,42 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
     e += '>';
     e += svgEscape(text);
     e += "</text>";
-    {
-        // The text's extent from its measured advance and its alignment and baseline.
-        const double w = textAdvance(s.font, text), fs = s.font.pixelSize;
-        const double x0 = s.align == TextAlign::Center  ? x - w / 2
-                          : s.align == TextAlign::Right ? x - w
-                                                        : x;
-        const double y0 = s.baseline == TextBaseline::Middle   ? y - 0.6 * fs
-                          : s.baseline == TextBaseline::Top    ? y
-                          : s.baseline == TextBaseline::Bottom ? y - fs
-                                                               : y - 0.8 * fs;
-        const double y1 = s.baseline == TextBaseline::Middle   ? y + 0.6 * fs
-                          : s.baseline == TextBaseline::Top    ? y + fs
-                          : s.baseline == TextBaseline::Bottom ? y
-                                                               : y + 0.25 * fs;
-        std::optional<Box> box;
-        for (double cx : {x0, x0 + w})
-            for (double cy : {y0, y1}) {
-                const Point p = s.m.map(cx, cy);
-                if (!box) box = Box{p.x, p.y, p.x, p.y};
-                box->minX = std::min(box->minX, p.x);
-                box->minY = std::min(box->minY, p.y);
-                box->maxX = std::max(box->maxX, p.x);
-                box->maxY = std::max(box->maxY, p.y);
-            }
-        paint(box, 0);
+    elements_.push_back(std::move(e));
+}
+
+void SvgSurface::textOutline(const std::string& text, double left, double baseY) {
+    const State& s = state_;
+    const QPainterPath& glyphs = layoutGlyphs(s.font, text);
+    if (glyphs.isEmpty()) return;
+    const double k = s.font.pixelSize / kLayoutPixelSize;
+    const auto at = [&](const QPointF& p) { return s.m.map(left + p.x() * k, baseY + p.y() * k); };
+    std::string d;
+    const auto add = [&](char letter, std::initializer_list<Point> points) {
+        d += letter;
+        d += ' ';
+        for (const Point& p : points) {
+            d += svgNumber(p.x) + " " + svgNumber(p.y) + " ";
+        }
+    };
+    bool open = false;
+    for (int i = 0; i < glyphs.elementCount(); ++i) {
+        const QPainterPath::Element el = glyphs.elementAt(i);
+        if (el.isMoveTo()) {
+            if (open) d += "Z ";
+            add('M', {at(el)});
+            open = true;
+        } else if (el.isLineTo()) {
+            add('L', {at(el)});
+        } else if (el.isCurveTo() && i + 2 < glyphs.elementCount()) {
+            add('C', {at(el), at(glyphs.elementAt(i + 1)), at(glyphs.elementAt(i + 2))});
+            i += 2;
+        }
     }
+    if (open) d += "Z ";
+    std::string e = "<path d=\"" + d + "\" fill=\"" + colorHex(s.fill) + "\" stroke=\"none\"";
+    const double opacity = s.alpha * std::clamp(s.fill.a, 0.0, 1.0);
+    if (opacity < 1) e += " fill-opacity=\"" + svgNumber(opacity) + "\"";
+    e += "/>";
     elements_.push_back(std::move(e));
 }
 

@@ -5,7 +5,9 @@
 // rotated rectangles become paths, line widths and dashes scale with the transform, and a
 // clip becomes a clip path over everything drawn until the state it belongs to is restored.
 // Text stays text (carrying the transform), measured with Qt's font metrics so that its
-// spacing matches the screen.
+// spacing matches the screen; its baseline is worked out here, so every reader of the file
+// puts it in the same place, and its family names the face it was measured with. Or text
+// becomes the outlines of its glyphs.
 #include "engine/render/affine.h"
 #include "engine/render/surface.h"
 
@@ -23,9 +25,13 @@ double svgRounded(double v);
 // Escapes &, <, > and the double quote, and drops control characters XML cannot carry.
 std::string svgEscape(const std::string& text);
 
+// How the recorder writes text: as text elements (editable, needing the fonts) or as the
+// glyphs' outlines (exact without them).
+enum class SvgText { Elements, Paths };
+
 class SvgSurface : public Surface {
 public:
-    SvgSurface(double width, double height);
+    SvgSurface(double width, double height, SvgText text = SvgText::Elements);
 
     double width() const override { return width_; }
     double height() const override { return height_; }
@@ -113,8 +119,11 @@ private:
     void lineDevice(Point p);
     void ellipticArcDevice(const Affine::Ellipse& e, bool large, bool sweep, Point end);
 
+    void textOutline(const std::string& text, double x, double y);
+
     double width_;
     double height_;
+    SvgText text_;
     State state_;
     std::vector<State> stack_;
     std::string path_;

@@ -1,7 +1,9 @@
 #include "engine/render/text_metrics.h"
 
+#include "engine/render/bundled_fonts.h"
 #include "engine/render/theme_vars.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
@@ -54,6 +56,8 @@ struct MetricsCache {
     }
     std::unordered_map<std::string, double> widths; // at kLayoutPixelSize
     std::unordered_map<std::string, QStaticText> texts;
+    std::unordered_map<std::string, QPainterPath> glyphs;
+    std::unordered_map<std::string, std::string> families; // portable lists by family list
 };
 
 // Never destroyed: its fonts must not outlive the application object at exit.
@@ -63,6 +67,8 @@ MetricsCache& cache() {
 }
 
 QFont buildLayoutFont(const FontSpec& fontSpec) {
+    // The shipped faces are known before the first font is resolved.
+    loadBundledFonts();
     QStringList families;
     bool hinted = false;
     QFont font;
@@ -129,6 +135,86 @@ const QStaticText& layoutText(const FontSpec& fontSpec, const std::string& text)
         it = c.texts.emplace(std::move(key), std::move(st)).first;
     }
     return it->second;
+}
+
+double alphabeticOffset(const FontSpec& fontSpec, TextBaseline baseline) {
+    if (baseline == TextBaseline::Alphabetic || !(fontSpec.pixelSize > 0)) return 0;
+    const LayoutMetrics m = layoutMetrics(fontSpec);
+    const double k = fontSpec.pixelSize / kLayoutPixelSize;
+    switch (baseline) {
+    case TextBaseline::Middle:
+        return (m.ascent - m.descent) / 2 * k;
+    case TextBaseline::Top:
+        return m.ascent * k;
+    case TextBaseline::Bottom:
+        return -m.descent * k;
+    case TextBaseline::Alphabetic:
+        break;
+    }
+    return 0;
+}
+
+const QPainterPath& layoutGlyphs(const FontSpec& fontSpec, const std::string& text) {
+    MetricsCache& c = cache();
+    const std::string fk = fontKey(fontSpec);
+    std::string key = fk;
+    key += '\x1e';
+    key += text;
+    auto it = c.glyphs.find(key);
+    if (it == c.glyphs.end()) {
+        if (c.glyphs.size() > 5000) c.glyphs.clear(); // bounded; refilled as drawn
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addText(QPointF(0, 0), c.font(fontSpec, fk), QString::fromStdString(text));
+        it = c.glyphs.emplace(std::move(key), std::move(path)).first;
+    }
+    return it->second;
+}
+
+std::string resolvedFamily(const FontSpec& fontSpec) {
+    return QFontInfo(layoutFont(fontSpec)).family().toStdString();
+}
+
+std::string portableFamilyList(const FontSpec& fontSpec) {
+    MetricsCache& c = cache();
+    const std::string key = fontKey(fontSpec);
+    if (auto it = c.families.find(key); it != c.families.end()) return it->second;
+    const QString picked = QString::fromStdString(resolvedFamily(fontSpec));
+    const auto quoted = [](const QString& name) {
+        for (QChar ch : name)
+            if (!ch.isLetterOrNumber() && ch != '-') return "'" + name + "'";
+        return name;
+    };
+    QStringList names;
+    if (!picked.isEmpty()) names << quoted(picked);
+    QString generic;
+    for (const QString& raw : QString::fromStdString(fontSpec.family).split(',')) {
+        QString name = raw.trimmed();
+        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') &&
+            name.back() == name.front())
+            name = name.mid(1, name.size() - 2).trimmed();
+        // Names with quotes or other marks a family list cannot carry are left out.
+        if (name.isEmpty() || name.contains('\'') || name.contains('"') || name.contains(';'))
+            continue;
+        const QString lower = name.toLower();
+        if (isGeneric(lower)) {
+            if (generic.isEmpty()) {
+                // The interface generics have the classic ones as their portable form.
+                generic = lower == "ui-serif"       ? "serif"
+                          : lower == "ui-monospace" ? "monospace"
+                          : lower == "ui-sans-serif" || lower == "system-ui" ||
+                                  lower == "ui-rounded" || lower == "emoji" || lower == "math"
+                              ? "sans-serif"
+                              : lower;
+            }
+            continue;
+        }
+        if (name.compare(picked, Qt::CaseInsensitive) != 0 && !names.contains(quoted(name)))
+            names << quoted(name);
+    }
+    names << (generic.isEmpty() ? QString("sans-serif") : generic);
+    if (c.families.size() > 1000) c.families.clear();
+    return c.families.emplace(key, names.join(", ").toStdString()).first->second;
 }
 
 LayoutMetrics layoutMetrics(const FontSpec& fontSpec) {

@@ -5,6 +5,7 @@
 #include "engine/render/surface.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QStaticText>
 #include <string>
 
@@ -28,6 +29,21 @@ struct LayoutMetrics {
     double descent = 0;
 };
 LayoutMetrics layoutMetrics(const FontSpec& fontSpec);
+
+// How far below the y given for a baseline the alphabetic baseline lies, in logical pixels
+// at the font's size: where every surface puts text for each baseline.
+double alphabeticOffset(const FontSpec& fontSpec, TextBaseline baseline);
+
+// The glyph outlines of `text` at kLayoutPixelSize, the left end of its alphabetic baseline
+// at the origin (cached). Their bounding box is the ink of the text.
+const QPainterPath& layoutGlyphs(const FontSpec& fontSpec, const std::string& text);
+
+// The family list a portable picture names: the family the text was measured with (what Qt's
+// font matching picked, a real face name), the other names of the list, and a generic
+// fallback: "'Albert Sans', sans-serif".
+std::string portableFamilyList(const FontSpec& fontSpec);
+// The family Qt's font matching picks for the description.
+std::string resolvedFamily(const FontSpec& fontSpec);
 
 // The laid-out text at kLayoutPixelSize, kept for drawing the same label again (cached).
 const QStaticText& layoutText(const FontSpec& fontSpec, const std::string& text);

@@ -133,12 +133,19 @@ TEST_F(EngineTest, SubscribersGetTheLastRecordAtOnce) {
 TEST_F(EngineTest, FitUsesTheContentBounds) {
     EXPECT_FALSE(engine.fitDrawing());
     EXPECT_EQ(engine.camera().cy, 0.1);
+    // Two bonded carbons draw symmetrically about their midpoint.
+    load(R"({"atoms":[{"id":0,"el":"C","x":2,"y":3},{"id":1,"el":"C","x":2,"y":4}],
+             "bonds":[{"a":0,"b":1}]})");
+    ASSERT_TRUE(engine.fitDrawing());
+    EXPECT_NEAR(engine.camera().cx, 2, 1e-9);
+    EXPECT_NEAR(engine.camera().cy, 3.5, 1e-9);
+    // A single atom counts as 0.7 model units each way: min(1000, 700) / (0.7 · 46 + 100).
     load(R"({"atoms":[{"id":0,"el":"C","x":2,"y":3,"q":0}],"bonds":[]})");
     ASSERT_TRUE(engine.fitDrawing());
-    EXPECT_DOUBLE_EQ(engine.camera().cx, 2);
-    EXPECT_DOUBLE_EQ(engine.camera().cy, 3);
-    // A single atom counts as 0.7 model units each way: min(1000, 700) / (0.7 · 46 + 100).
     EXPECT_DOUBLE_EQ(engine.getZoom(), std::min(4.0, 700 / (0.7 * 46 + 100)));
+    // Its drawing, CH4, reaches right of the atom: the fit follows what is drawn.
+    EXPECT_GT(engine.camera().cx, 2.1);
+    EXPECT_NEAR(engine.camera().cy, 3, 0.15);
     EXPECT_FALSE(engine.fitSelection());
 }
 

@@ -1,5 +1,6 @@
 // The vector and raster export of the sheet, driven through the engine.
 #include "engine/render/svg_probe.h"
+#include "engine/render/text_metrics.h"
 #include "support/engine_fixture.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <tuple>
 
 namespace bondscape {
 namespace {
@@ -44,6 +46,14 @@ protected:
         }
         return out;
     }
+    // Where a model point lands in the picture of the whole sheet.
+    Point pictureAt(double x, double y) {
+        const auto layout = pictureLayout(SvgExportInput{
+            engine.mol(), engine.theme(), engine.fragments(), engine.renderOptions()});
+        if (!layout) return {NAN, NAN};
+        return {layout->width / 2 + (x - layout->cam.cx) * 46,
+                layout->height / 2 - (y - layout->cam.cy) * 46};
+    }
     std::string svg;
 };
 
@@ -51,9 +61,17 @@ TEST_F(SvgExportTest, EmptySheetAndSingleAtomSizes) {
     EXPECT_EQ(engine.exportSVG(),
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
               "viewBox=\"0 0 100 100\">\n</svg>\n");
+    // A single carbon shows CH4: the picture holds that label with 30 px around it, not just
+    // the atom's point.
     load(R"({"atoms":[{"id":0,"el":"C","x":3.25,"y":-7.5}],"bonds":[]})");
     const std::string one = engine.exportSVG();
-    EXPECT_NE(one.find("width=\"60\" height=\"60\" viewBox=\"0 0 60 60\""), std::string::npos)
+    const auto size = svgSize(one);
+    ASSERT_TRUE(size) << one;
+    EXPECT_GT(size->first, 60 + 30) << one;
+    EXPECT_GT(size->second, 60 + 12) << one;
+    EXPECT_LT(size->first, 140) << one;
+    EXPECT_NE(one.find("viewBox=\"0 0 " + svgNumber(size->first) + " " + svgNumber(size->second)),
+              std::string::npos)
         << one;
 }
 
@@ -65,8 +83,9 @@ TEST_F(SvgExportTest, OpaqueExportStartsWithWhiteGround) {
     EXPECT_EQ(opaque[0].tag, "rect");
     EXPECT_EQ(opaque[0].attr("fill"), "#ffffff");
     EXPECT_EQ(opaque[0].attr("x"), "0");
-    EXPECT_EQ(opaque[0].attr("width"), "106"); // ceil(46 + 60)
-    EXPECT_EQ(opaque[0].attr("height"), "83"); // ceil(23 + 60)
+    // The bond's ink, its span grown by half its width of 2.4 at each end, plus 30 px a side.
+    EXPECT_EQ(opaque[0].attr("width"), "109"); // ceil(46 + 2.4 + 60)
+    EXPECT_EQ(opaque[0].attr("height"), "86"); // ceil(23 + 2.4 + 60)
     const auto clear = exportElements(true);
     EXPECT_TRUE(
         std::none_of(clear.begin(), clear.end(), [](const auto& e) { return e.tag == "rect"; }));
@@ -109,17 +128,17 @@ TEST_F(SvgExportTest, KetoneCarbonylIsTwoSymmetricLinesStoppingShortOfTheOxygen)
              {"id":2,"el":"C","x":-0.8660254,"y":-0.5},{"id":3,"el":"C","x":0.8660254,"y":-0.5}],
              "bonds":[{"a":0,"b":1,"order":2},{"a":0,"b":2},{"a":0,"b":3}]})");
     const auto lines = bondLines(exportElements());
-    // Picture 140 x 129, centred on (0, 0.25): C at (70, 76), O at (70, 30).
+    const Point c = pictureAt(0, 0), o = pictureAt(0, 1);
     std::vector<Segment> vertical;
     for (const auto& l : lines)
         if (std::abs(l.x1 - l.x2) < 0.01) vertical.push_back(l);
     ASSERT_EQ(vertical.size(), 2u) << svg;
     std::sort(vertical.begin(), vertical.end(), [](auto& a, auto& b) { return a.x1 < b.x1; });
-    EXPECT_NEAR(vertical[0].x1, 70 - 3.4, 0.01);
-    EXPECT_NEAR(vertical[1].x1, 70 + 3.4, 0.01);
+    EXPECT_NEAR(vertical[0].x1, c.x - 3.4, 0.01);
+    EXPECT_NEAR(vertical[1].x1, c.x + 3.4, 0.01);
     for (const auto& v : vertical) {
-        EXPECT_NEAR(std::min(v.y1, v.y2), 30 + 13, 0.01);
-        EXPECT_NEAR(std::max(v.y1, v.y2), 76, 0.01);
+        EXPECT_NEAR(std::min(v.y1, v.y2), o.y + 13, 0.01);
+        EXPECT_NEAR(std::max(v.y1, v.y2), c.y, 0.01);
     }
 }
 
@@ -157,15 +176,15 @@ TEST_F(SvgExportTest, WedgeIsAFilledTriangleWideAtItsFirstAtom) {
     const auto els = exportElements();
     ASSERT_EQ(els.size(), 1u) << svg;
     EXPECT_EQ(els[0].attr("stroke"), "none");
-    // Atom 0 at (30, 30), atom 1 at (76, 30).
+    const Point a = pictureAt(0, 0), b = pictureAt(1, 0);
     const auto n = pathNumbers(els[0].attr("d"));
     ASSERT_EQ(n.size(), 8u) << els[0].attr("d");
-    EXPECT_NEAR(n[0], 30, 0.01);
-    EXPECT_NEAR(std::abs(n[1] - 30), 4.5, 0.01);
-    EXPECT_NEAR(n[2], 76, 0.01);
-    EXPECT_NEAR(n[3], 30, 0.01);
-    EXPECT_NEAR(n[6], 30, 0.01);
-    EXPECT_NEAR(n[7] + n[1], 60, 0.01); // the other wide corner, mirrored
+    EXPECT_NEAR(n[0], a.x, 0.01);
+    EXPECT_NEAR(std::abs(n[1] - a.y), 4.5, 0.01);
+    EXPECT_NEAR(n[2], b.x, 0.01);
+    EXPECT_NEAR(n[3], b.y, 0.01);
+    EXPECT_NEAR(n[6], a.x, 0.01);
+    EXPECT_NEAR(n[7] + n[1], 2 * a.y, 0.01); // the other wide corner, mirrored
 }
 
 TEST_F(SvgExportTest, HashHasSixRungsNarrowingTowardTheStereocentre) {
@@ -178,7 +197,7 @@ TEST_F(SvgExportTest, HashHasSixRungsNarrowingTowardTheStereocentre) {
     // The widest rung sits on atom 0.
     auto widest = std::max_element(rungs.begin(), rungs.end(),
                                    [](auto& a, auto& b) { return a.length() < b.length(); });
-    EXPECT_NEAR(widest->x1, 30, 0.01);
+    EXPECT_NEAR(widest->x1, pictureAt(0, 0).x, 0.01);
     EXPECT_NEAR(widest->length(), 9, 0.01);
 }
 
@@ -204,13 +223,63 @@ TEST_F(SvgExportTest, WaterPutsItsHydrogensRightOfTheOxygen) {
     const auto els = exportElements();
     ASSERT_EQ(els.size(), 3u) << svg;
     EXPECT_EQ(els[0].attr("text-anchor"), "middle");
-    EXPECT_EQ(els[0].attr("dominant-baseline"), "central");
+    // The baseline is placed in the file, below the atom's centre, for readers that do not
+    // shift baselines themselves.
+    EXPECT_EQ(els[0].attr("dominant-baseline"), "");
+    EXPECT_GT(els[0].num("y"), pictureAt(0, 0).y + 4);
     EXPECT_EQ(els[0].attr("font-size"), "17");
     EXPECT_EQ(els[0].attr("font-weight"), "600");
     EXPECT_EQ(els[1].attr("text-anchor"), "start");
     EXPECT_GT(els[1].num("x"), els[0].num("x"));
     EXPECT_GT(els[2].num("x"), els[1].num("x"));
     EXPECT_GT(els[2].num("y"), els[1].num("y")); // the count is a subscript
+}
+
+TEST_F(SvgExportTest, GroupLabelsMeetTheirBondAtTheAttachmentAtom) {
+    // NO2 to the right of a ring atom, CO2H to its left, a user's CH2OH straight below.
+    load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"NO2","x":0.866,"y":0.5},
+             {"id":2,"el":"CO2H","x":-0.866,"y":0.5},{"id":3,"el":"CH2OH","x":0,"y":-1}],
+             "bonds":[{"a":0,"b":1},{"a":0,"b":2},{"a":0,"b":3}]})");
+    const auto els = exportElements();
+    std::vector<test::SvgElement> labels;
+    for (const auto& e : els)
+        if (e.tag == "text") labels.push_back(e);
+    std::vector<std::string> words;
+    for (const auto& e : labels)
+        words.push_back(e.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"NO", "2", "HO", "2", "C", "CH", "2", "OH"})) << svg;
+    ASSERT_EQ(labels.size(), 8u);
+    const FontSpec font{"ui-sans-serif, system-ui, sans-serif", 17, 600, false};
+    const auto centreOf = [&](const test::SvgElement& e, const std::string& ch) {
+        return e.num("x") + textAdvance(font, ch) / 2;
+    };
+    // The attachment atom's letter sits centred on its atom: N first, C last, C first.
+    EXPECT_NEAR(centreOf(labels[0], "N"), pictureAt(0.866, 0.5).x, 0.02);
+    EXPECT_NEAR(centreOf(labels[4], "C"), pictureAt(-0.866, 0.5).x, 0.02);
+    EXPECT_NEAR(centreOf(labels[5], "C"), pictureAt(0, -1).x, 0.02);
+    // Counts are smaller and lower, on every label.
+    for (int i : {1, 3, 6}) {
+        EXPECT_LT(labels[static_cast<std::size_t>(i)].num("font-size"), 11) << i;
+        EXPECT_GT(labels[static_cast<std::size_t>(i)].num("y"), labels[0].num("y")) << i;
+    }
+    // Each bond stops short of its label by the attachment letter's trim, max(13, w/2 + 4)
+    // with the trim measured at normal weight.
+    const FontSpec trimFont{font.family, 17, 400, false};
+    const Point ring = pictureAt(0, 0);
+    for (const auto& [x, y, letter] :
+         {std::tuple{0.866, 0.5, "N"}, std::tuple{-0.866, 0.5, "C"}, std::tuple{0.0, -1.0, "C"}}) {
+        const Point end = pictureAt(x, y);
+        const double trim = std::max(13.0, textAdvance(trimFont, letter) / 2 + 4);
+        bool met = false;
+        for (const Segment& l : bondLines(els)) {
+            const double d1 = std::hypot(l.x1 - ring.x, l.y1 - ring.y);
+            const double d2 = std::hypot(l.x2 - ring.x, l.y2 - ring.y);
+            const double far = d1 > d2 ? std::hypot(l.x1 - end.x, l.y1 - end.y)
+                                       : std::hypot(l.x2 - end.x, l.y2 - end.y);
+            if (std::min(d1, d2) < 0.05 && std::abs(far - trim) < 0.05) met = true;
+        }
+        EXPECT_TRUE(met) << letter << " at " << x << "," << y << "\n" << svg;
+    }
 }
 
 TEST_F(SvgExportTest, SkeletalCarbonsDrawNoTextAndHeteroatomsStopBonds) {
@@ -235,9 +304,8 @@ TEST_F(SvgExportTest, ColourAndFontTextCannotInjectMarkup) {
     const std::string out = engine.exportSVG(false, false);
     EXPECT_EQ(out.find("<script"), std::string::npos) << out;
     EXPECT_EQ(out.find("onload"), std::string::npos) << out;
-    EXPECT_NE(out.find("font-family=\"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\""),
-              std::string::npos)
-        << out;
+    // A family name carrying markup is no family a list can name: it is left out.
+    EXPECT_EQ(out.find("alert(1)"), std::string::npos) << out;
     // Invalid colours fall back to the defaults.
     for (const auto& e : svgElements(out)) {
         if (e.tag == "path") {
@@ -253,7 +321,7 @@ TEST_F(SvgExportTest, SelectionExportShowsOnlyTheSelectedMoleculeWithoutDecorati
              {"id":2,"el":"N","x":5,"y":3}],"bonds":[{"a":0,"b":1}]})");
     ASSERT_TRUE(engine.selectAtomById(0));
     const std::string sel = engine.exportSVG(true, true);
-    EXPECT_NE(sel.find("width=\"106\" height=\"60\""), std::string::npos) << sel;
+    EXPECT_NE(sel.find("width=\"109\" height=\"63\""), std::string::npos) << sel;
     EXPECT_TRUE(texts(svgElements(sel)).empty());
     engine.mutableSelection().bond = BondRef{0, 1};
     const std::string whole = engine.exportSVG(false, true);
@@ -271,8 +339,10 @@ TEST_F(SvgExportTest, PngIsTheSvgRasterisedAtTheScale) {
     QImage image;
     ASSERT_TRUE(image.loadFromData(
         QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))));
-    EXPECT_EQ(image.width(), 212);  // 2 × 106
-    EXPECT_EQ(image.height(), 166); // 2 × 83
+    const auto size = svgSize(engine.exportSVG(false, false));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(image.width(), 2 * size->first);
+    EXPECT_EQ(image.height(), 2 * size->second);
     EXPECT_EQ(image.pixelColor(0, 0).name(), QString("#ffffff")) << "the SVG's own white ground";
 
     ASSERT_TRUE(engine.selectAtomById(0));
@@ -280,7 +350,7 @@ TEST_F(SvgExportTest, PngIsTheSvgRasterisedAtTheScale) {
     ASSERT_TRUE(sel);
     ASSERT_TRUE(image.loadFromData(
         QByteArray::fromBase64(QByteArray::fromStdString(sel->substr(prefix.size())))));
-    EXPECT_EQ(image.width(), 318);
+    EXPECT_EQ(image.width(), 3 * svgSize(engine.exportSVG(true, true))->first);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
 }
 
@@ -298,7 +368,11 @@ TEST_F(SvgExportTest, TemplateThumbnails) {
         Json::parse(R"({"atoms":[{"id":0,"el":"C","x":-0.5,"y":0},{"id":1,"el":"N","x":0.5,"y":0}],
                                 "bonds":[{"a":0,"b":1,"order":3}]})");
     const std::string out = engine.renderTemplateSVG(data);
-    EXPECT_NE(out.find("width=\"106\" height=\"60\""), std::string::npos) << out;
+    // The bond's span and the N's label with 30 px around them.
+    const auto size = svgSize(out);
+    ASSERT_TRUE(size) << out;
+    EXPECT_GT(size->first, 46 + 60 + 6) << out;
+    EXPECT_GT(size->second, 60 + 12) << out;
     EXPECT_EQ(texts(svgElements(out)), std::vector<std::string>{"N"});
     EXPECT_TRUE(engine.mol().atoms.empty()) << "the sheet is left alone";
 }

@@ -35,10 +35,15 @@ TEST(SvgSurfaceTest, FontShorthandIsRecordedPiecewise) {
     s.fillText("a<b & \"c\"", 3, 4);
     s.fillText("", 3, 4); // nothing for empty text
     ASSERT_EQ(s.elements().size(), 1u);
+    // The top of the text at y 4: its alphabetic baseline one ascent lower; the family list
+    // names the face the text was measured with first.
+    const FontSpec font = parseCssFont("italic 600 17px Arial");
     EXPECT_EQ(s.elements()[0],
-              "<text x=\"3\" y=\"4\" font-size=\"17\" font-family=\"Arial\" fill=\"#010203\" "
-              "text-anchor=\"end\" dominant-baseline=\"hanging\" font-style=\"italic\" "
-              "font-weight=\"600\">a&lt;b &amp; &quot;c&quot;</text>");
+              "<text x=\"3\" y=\"" + svgNumber(4 + alphabeticOffset(font, TextBaseline::Top)) +
+                  "\" font-size=\"17\" font-family=\"" + svgEscape(portableFamilyList(font)) +
+                  "\" fill=\"#010203\" text-anchor=\"end\" font-style=\"italic\" "
+                  "font-weight=\"600\">a&lt;b &amp; &quot;c&quot;</text>");
+    EXPECT_NE(portableFamilyList(font).find("Arial"), std::string::npos);
     EXPECT_EQ(parseCssFont("bold 12.5px 'Albert Sans', sans-serif").family,
               "'Albert Sans', sans-serif");
     EXPECT_EQ(parseCssFont("garbage").pixelSize, 14);
