@@ -1,6 +1,7 @@
-// bondscape-cli convert IN OUT [--scale N] [--transparent]: between the formats the program
-// reads and writes, and to SVG and PNG pictures.
+// bondscape-cli convert IN OUT [IN OUT ...] [--scale N] [--transparent] [--jobs N]: between
+// the formats the program reads and writes, and to SVG and PNG pictures.
 #include "cli/cli_common.h"
+#include "cli/convert_batch.h"
 #include "engine/headless_host.h"
 
 #include <cmath>
@@ -10,8 +11,11 @@
 namespace bondscape::cli {
 
 int runConvert(int argc, char** argv) {
-    const char* usage = "Usage: bondscape-cli convert IN OUT [--scale N] [--transparent]";
+    const char* usage =
+        "Usage: bondscape-cli convert IN OUT [IN OUT ...] [--scale N] [--transparent] [--jobs N]";
     std::vector<std::string> paths;
+    std::vector<int> notForwarded; // the arguments a batch hands out itself (paths, --jobs)
+    int jobs = 1;
     double scale = 2;
     bool transparent = false;
     for (int i = 0; i < argc; ++i) {
@@ -24,11 +28,17 @@ int runConvert(int argc, char** argv) {
             if (i + 1 >= argc || end == argv[i + 1] || *end || !std::isfinite(scale) || scale <= 0)
                 throw CliError("--scale needs a positive number.");
             ++i;
+        } else if (a == "--jobs") {
+            jobs = jobsArgument(i + 1 < argc ? argv[i + 1] : nullptr);
+            notForwarded.push_back(i++);
+            notForwarded.push_back(i);
         } else {
             paths.push_back(a);
+            notForwarded.push_back(i);
         }
     }
-    if (paths.size() != 2) throw CliError(usage);
+    if (paths.size() < 2 || paths.size() % 2) throw CliError(usage);
+    if (paths.size() > 2) return convertBatch(argc, argv, paths, notForwarded, jobs);
     const std::string in = paths[0], out = paths[1];
     HeadlessHost host;
     Engine engine(host);

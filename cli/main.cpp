@@ -11,8 +11,9 @@ namespace {
 
 void usage() {
     std::fputs("Usage: bondscape-cli COMMAND ...\n"
-               "  info FILE...                 what each document holds (JSON per file)\n"
-               "  convert IN OUT [--scale N] [--transparent]\n"
+               "  info FILE... [--jobs N]      what each document holds (JSON per file,\n"
+               "                               one line per .sdf record)\n"
+               "  convert IN OUT [IN OUT ...] [--scale N] [--transparent] [--jobs N]\n"
                "                               convert between document formats and to\n"
                "                               .svg and .png pictures\n"
                "  run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]\n"
