@@ -14,10 +14,12 @@ deps:
 	@scripts/install-deps.sh
 
 $(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBONDSCAPE_TESTS=OFF \
+		$(LAUNCHER)
 
+# The editor and the command-line tool only: the tests are built by `make test`.
 build: deps $(BUILD_DIR)/build.ninja
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -42,9 +44,10 @@ test: deps
 
 bench: deps
 	@[ -f $(BENCH_BUILD_DIR)/build.ninja ] || cmake -S . -B $(BENCH_BUILD_DIR) -G Ninja \
-		-DCMAKE_BUILD_TYPE=Release -DBONDSCAPE_BENCH=ON $(LAUNCHER)
+		-DCMAKE_BUILD_TYPE=Release -DBONDSCAPE_BENCH=ON -DBONDSCAPE_TESTS=OFF $(LAUNCHER)
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
-	@for b in $(BENCH_BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BENCH_BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+	BENCH_BUILD_DIR=$(abspath $(BENCH_BUILD_DIR)) bench/compare.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

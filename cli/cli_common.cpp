@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace bondscape::cli {
 
@@ -27,6 +28,14 @@ std::string readTextFile(const std::string& path) {
     FileRead r = readWholeFile(QString::fromStdString(path));
     if (!r.bytes) throw CliError(r.error.toStdString());
     return r.bytes->toStdString();
+}
+
+int jobsArgument(const char* value) {
+    char* end = nullptr;
+    const long n = value ? std::strtol(value, &end, 10) : 0;
+    if (!value || end == value || *end || n < 1 || n > 256)
+        throw CliError("--jobs needs a whole number from 1 to 256.");
+    return static_cast<int>(n);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -17,6 +17,9 @@ struct CliError : std::runtime_error {
 std::string extensionOf(const std::string& path);
 
 std::string readTextFile(const std::string& path);
+
+// A --jobs value: a whole number from 1 to 256; a CliError otherwise (also for none).
+int jobsArgument(const char* value);
 void writeFile(const std::string& path, const std::string& bytes);
 void printJson(const Json& value);
 

@@ -1,6 +1,8 @@
-// bondscape-cli convert IN OUT [options]: between the formats the program reads and writes,
-// and to SVG, PNG, TIFF and PDF pictures (SVG and PNG carry the drawing, so they open again).
+// bondscape-cli convert IN OUT [IN OUT ...] [options]: between the formats the program reads
+// and writes, and to SVG, PNG, TIFF and PDF pictures (SVG and PNG carry the drawing, so they
+// open again).
 #include "cli/cli_common.h"
+#include "cli/convert_batch.h"
 #include "engine/headless_host.h"
 #include "src/picture_files.h"
 
@@ -11,11 +13,13 @@
 namespace bondscape::cli {
 namespace {
 
-const char* const kUsage =
-    "Usage: bondscape-cli convert IN OUT [--scale N | --dpi N] [--transparent] [--text-as-paths]";
+const char* const kUsage = "Usage: bondscape-cli convert IN OUT [IN OUT ...] [--scale N | --dpi N]"
+                           " [--transparent] [--text-as-paths] [--jobs N]";
 
 struct ConvertArgs {
-    std::string in, out;
+    std::vector<std::string> paths; // IN OUT pairs
+    std::vector<int> notForwarded;  // the arguments a batch hands out itself (paths, --jobs)
+    int jobs = 1;
     PictureOptions picture;
     bool scaleGiven = false;
 };
@@ -32,7 +36,6 @@ double positiveNumber(int argc, char** argv, int& i, const std::string& option) 
 // Every option of the command is read here.
 ConvertArgs parseConvertArgs(int argc, char** argv) {
     ConvertArgs args;
-    std::vector<std::string> paths;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--transparent") {
@@ -44,17 +47,20 @@ ConvertArgs parseConvertArgs(int argc, char** argv) {
             args.scaleGiven = true;
         } else if (a == "--dpi") {
             args.picture.dpi = positiveNumber(argc, argv, i, a);
+        } else if (a == "--jobs") {
+            args.jobs = jobsArgument(i + 1 < argc ? argv[i + 1] : nullptr);
+            args.notForwarded.push_back(i++);
+            args.notForwarded.push_back(i);
         } else {
-            paths.push_back(a);
+            args.paths.push_back(a);
+            args.notForwarded.push_back(i);
         }
     }
-    if (paths.size() != 2) throw CliError(kUsage);
+    if (args.paths.size() < 2 || args.paths.size() % 2) throw CliError(kUsage);
     // A resolution fixes the pixel count for the picture's printed size; a scale as well
     // would contradict it.
     if (args.scaleGiven && args.picture.dpi > 0)
         throw CliError("Give either --scale or --dpi, not both.");
-    args.in = paths[0];
-    args.out = paths[1];
     return args;
 }
 
@@ -62,22 +68,25 @@ ConvertArgs parseConvertArgs(int argc, char** argv) {
 
 int runConvert(int argc, char** argv) {
     const ConvertArgs args = parseConvertArgs(argc, argv);
+    if (args.paths.size() > 2)
+        return convertBatch(argc, argv, args.paths, args.notForwarded, args.jobs);
+    const std::string& in = args.paths[0];
+    const std::string& out = args.paths[1];
     HeadlessHost host;
     Engine engine(host);
-    openInto(engine, args.in);
-    const std::string ext = extensionOf(args.out);
+    openInto(engine, in);
+    const std::string ext = extensionOf(out);
     if (ext == ".bsc") {
-        writeFile(args.out, engine.exportMolvane());
+        writeFile(out, engine.exportMolvane());
     } else if (ext == ".mol") {
-        writeFile(args.out, molfileText(engine));
+        writeFile(out, molfileText(engine));
     } else if (ext == ".sdf") {
-        writeFile(args.out, molfileText(engine) + "$$$$\n");
-    } else if (isPictureFile(QString::fromStdString(args.out))) {
-        const QString error =
-            writePictureFile(engine, QString::fromStdString(args.out), args.picture);
+        writeFile(out, molfileText(engine) + "$$$$\n");
+    } else if (isPictureFile(QString::fromStdString(out))) {
+        const QString error = writePictureFile(engine, QString::fromStdString(out), args.picture);
         if (!error.isEmpty()) throw CliError(error.toStdString());
     } else {
-        throw CliError("Cannot write " + (ext.empty() ? args.out : ext) + " files");
+        throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
     }
     return 0;
 }

@@ -11,8 +11,10 @@ namespace {
 
 void usage() {
     std::fputs("Usage: bondscape-cli COMMAND ...\n"
-               "  info FILE...                 what each document holds (JSON per file)\n"
-               "  convert IN OUT [--scale N | --dpi N] [--transparent] [--text-as-paths]\n"
+               "  info FILE... [--jobs N]      what each document holds (JSON per file,\n"
+               "                               one line per .sdf record)\n"
+               "  convert IN OUT [IN OUT ...] [--scale N | --dpi N] [--transparent]\n"
+               "          [--text-as-paths] [--jobs N]\n"
                "                               convert between document formats and to\n"
                "                               .svg, .png, .tif and .pdf pictures\n"
                "  run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]\n"

@@ -79,9 +79,7 @@ void Engine::setFragGeometry(const Json& map) {
 // Every drawing in the table also tells what its label is made of, for labels that have no
 // definition of their own.
 void Engine::syncDrawnFragments() {
-    frags_.clearDrawn();
-    for (const auto& [label, g] : fragGeometry_.entries())
-        frags_.setDrawn(label, fragGeometryJson(g));
+    frags_.setDrawnTable(drawnFragmentsOf(fragGeometry_));
 }
 
 std::optional<FragGeometry> Engine::fragGeometryOf(const std::string& label) const {

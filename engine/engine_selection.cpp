@@ -27,21 +27,22 @@ bool Engine::selectAll() {
         else if (!mol_.brackets.empty())
             sel_.bracket = mol_.brackets.front().id;
     }
-    changed();
+    // Only the selection changed: what is derived from the sheet itself is kept.
+    changed(change::Selection);
     return true;
 }
 
 void Engine::clearSelection() {
     sel_.clear();
     rotateMemory_.reset();
-    changed();
+    changed(change::Selection);
 }
 
 bool Engine::selectAtomById(int id) {
     if (!mol_.atom(id)) return false;
     sel_.clear();
     sel_.atom = id;
-    changed();
+    changed(change::Selection);
     return true;
 }
 
@@ -51,7 +52,7 @@ bool Engine::selectMolecule(int atomId) {
     sel_.atom.reset();
     sel_.bond.reset();
     sel_.atoms = std::set<int>(ids.begin(), ids.end());
-    changed();
+    changed(change::Selection);
     return true;
 }
 

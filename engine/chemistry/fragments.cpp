@@ -133,8 +133,8 @@ FragmentData normaliseFragment(const std::string& label, const Json& data) {
 const FragmentData* FragmentRegistry::find(std::string_view label) const {
     if (const FragmentData* b = builtinFragment(label)) return b;
     if (auto it = user_.find(label); it != user_.end()) return &it->second;
-    auto it = drawn_.find(label);
-    return it == drawn_.end() ? nullptr : &it->second;
+    auto it = drawn_->find(label);
+    return it == drawn_->end() ? nullptr : &it->second;
 }
 
 bool FragmentRegistry::isPlaceholder(std::string_view label) const {
@@ -173,19 +173,34 @@ void FragmentRegistry::clearUser() {
     ++version_;
 }
 
-bool FragmentRegistry::setDrawn(const std::string& label, const Json& structure) {
-    if (label.empty() || elementInfo(label) || !structureFormula(structure)) return false;
+std::optional<FragmentData> drawnFragment(const std::string& label, const Json& structure) {
+    if (label.empty() || elementInfo(label) || !structureFormula(structure)) return std::nullopt;
     Json rec = Json::object();
     rec["label"] = label;
     rec["structure"] = structure;
-    drawn_[label] = normaliseFragment(label, rec);
+    return normaliseFragment(label, rec);
+}
+
+bool FragmentRegistry::setDrawn(const std::string& label, const Json& structure) {
+    auto f = drawnFragment(label, structure);
+    if (!f) return false;
+    auto table = std::make_shared<FragmentTable>(*drawn_);
+    (*table)[label] = std::move(*f);
+    drawn_ = std::move(table);
     ++version_;
     return true;
 }
 
 void FragmentRegistry::clearDrawn() {
-    if (drawn_.empty()) return;
-    drawn_.clear();
+    if (drawn_->empty()) return;
+    drawn_ = std::make_shared<const FragmentTable>();
+    ++version_;
+}
+
+void FragmentRegistry::setDrawnTable(std::shared_ptr<const FragmentTable> table) {
+    if (!table) table = std::make_shared<const FragmentTable>();
+    if (table == drawn_) return;
+    drawn_ = std::move(table);
     ++version_;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -39,6 +40,12 @@ const FragmentData* builtinFragment(std::string_view label);
 // first row of a pair stays). Other fields are carried along.
 FragmentData normaliseFragment(const std::string& label, const Json& data);
 
+using FragmentTable = std::map<std::string, FragmentData, std::less<>>;
+
+// The group a drawing ({a|atoms, b|bonds, connIdx}) shows; none for empty labels, element
+// symbols and drawings without a readable atom.
+std::optional<FragmentData> drawnFragment(const std::string& label, const Json& structure);
+
 class FragmentRegistry {
 public:
     // Built-in first, then the user table, then the drawn table; null when the label is no
@@ -60,7 +67,11 @@ public:
     // and when the drawing has no readable atom.
     bool setDrawn(const std::string& label, const Json& structure);
     void clearDrawn();
-    const std::map<std::string, FragmentData, std::less<>>& user() const { return user_; }
+    // The whole drawn table at once, shared with whoever else holds it (copied before a
+    // setDrawn changes it); null is an empty table.
+    void setDrawnTable(std::shared_ptr<const FragmentTable> table);
+    std::shared_ptr<const FragmentTable> drawnTable() const { return drawn_; }
+    const FragmentTable& user() const { return user_; }
     std::size_t userCount() const { return user_.size(); }
     // {label: normalised record, ...}
     Json userJson() const;
@@ -68,8 +79,8 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
-    std::map<std::string, FragmentData, std::less<>> user_;
-    std::map<std::string, FragmentData, std::less<>> drawn_;
+    FragmentTable user_;
+    std::shared_ptr<const FragmentTable> drawn_ = std::make_shared<const FragmentTable>();
     std::set<std::string, std::less<>> fromDocuments_; // user-table labels documents brought
     std::uint64_t version_ = 0;
 };

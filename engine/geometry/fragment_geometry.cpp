@@ -37,25 +37,55 @@ Json fragGeometryJson(const FragGeometry& g) {
 
 bool FragGeometryTable::merge(const Json& map) {
     if (!map.is_object()) return false;
+    auto table = std::make_shared<Entries>(*table_);
     for (const auto& [label, record] : map.items()) {
         if (label.empty()) continue;
         if (auto g = fragGeometryFromJson(record))
-            table_[label] = std::move(*g);
+            (*table)[label] = std::move(*g);
         else if (record.is_object()) // an entry without atoms (such as "R") replaces one
-            table_.erase(label);
+            table->erase(label);
     }
+    table_ = std::move(table);
     return true;
 }
 
 const FragGeometry* FragGeometryTable::find(std::string_view label) const {
-    auto it = table_.find(label);
-    return it == table_.end() ? nullptr : &it->second;
+    auto it = table_->find(label);
+    return it == table_->end() ? nullptr : &it->second;
 }
 
+namespace {
+
+const FragGeometryTable& builtinTable() {
+    static const FragGeometryTable table = [] {
+        FragGeometryTable t;
+        t.merge(builtinFragmentGeometry());
+        return t;
+    }();
+    return table;
+}
+
+std::shared_ptr<const FragmentTable> makeDrawnFragments(const FragGeometryTable& table) {
+    auto drawn = std::make_shared<FragmentTable>();
+    for (const auto& [label, g] : table.entries())
+        if (auto f = drawnFragment(label, fragGeometryJson(g)))
+            drawn->emplace(label, std::move(*f));
+    return drawn;
+}
+
+} // namespace
+
 FragGeometryTable defaultFragGeometryTable() {
-    FragGeometryTable t;
-    t.merge(builtinFragmentGeometry());
-    return t;
+    return builtinTable();
+}
+
+std::shared_ptr<const FragmentTable> drawnFragmentsOf(const FragGeometryTable& table) {
+    if (table.sharesEntriesWith(builtinTable())) {
+        static const std::shared_ptr<const FragmentTable> builtin =
+            makeDrawnFragments(builtinTable());
+        return builtin;
+    }
+    return makeDrawnFragments(table);
 }
 
 std::optional<FragGeometry> fragGeomFor(const FragGeometryTable& table,

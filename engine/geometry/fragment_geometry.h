@@ -6,6 +6,7 @@
 #include "engine/json.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,21 +47,31 @@ const Json& quickPresetGeometry();
 const std::vector<std::string>& standardFragmentLabels(); // the 74, in order
 const std::vector<std::string>& quickPresetLabels();      // the 14, in order
 
-// label -> geometry, merged into by setFragGeometry (later entries add or replace).
+// label -> geometry, merged into by setFragGeometry (later entries add or replace). Copies
+// share their entries until one of them merges, so every engine can start from the built-in
+// table without building it again.
 class FragGeometryTable {
 public:
+    using Entries = std::map<std::string, FragGeometry, std::less<>>;
     // Merges every readable entry of the map; false when the argument is not a map.
     bool merge(const Json& map);
     const FragGeometry* find(std::string_view label) const;
-    std::size_t size() const { return table_.size(); }
-    const std::map<std::string, FragGeometry, std::less<>>& entries() const { return table_; }
+    std::size_t size() const { return table_->size(); }
+    const Entries& entries() const { return *table_; }
+    // The two tables are one unchanged copy of the same entries.
+    bool sharesEntriesWith(const FragGeometryTable& other) const { return table_ == other.table_; }
 
 private:
-    std::map<std::string, FragGeometry, std::less<>> table_;
+    std::shared_ptr<const Entries> table_ = std::make_shared<const Entries>();
 };
 
-// A table holding the built-in drawings.
+// A table holding the built-in drawings (a copy of one made once per process).
 FragGeometryTable defaultFragGeometryTable();
+
+// The drawn-fragment table a registry takes for the table's drawings: what each drawing
+// shows, for labels that have no definition of their own. The built-in table's is made once
+// per process and shared.
+std::shared_ptr<const FragmentTable> drawnFragmentsOf(const FragGeometryTable& table);
 
 // The geometry a label expands to: the table entry when it has atoms, else the user
 // definition's structure when that has atoms (attachment 0 when it names none); none

@@ -4,6 +4,7 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/valence.h"
 #include "engine/document_json.h"
+#include "engine/molfile/sdf_records.h"
 
 #include <algorithm>
 #include <cctype>
@@ -293,24 +294,9 @@ CtabRead readConnectionTable(std::string_view text) {
 
 std::vector<std::string> splitSdfRecords(std::string_view text) {
     std::vector<std::string> records;
-    std::string current;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = text.substr(start, next - start);
-        std::string_view bare = line;
-        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r' || bare.back() == ' '))
-            bare.remove_suffix(1);
-        if (bare == "$$$$") {
-            records.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += line;
-        }
-        start = next;
-    }
-    if (current.find_first_not_of(" \t\r\n") != std::string::npos) records.push_back(current);
+    SdfRecordSplitter splitter;
+    splitter.feed(text, records);
+    if (auto last = splitter.finish()) records.push_back(std::move(*last));
     return records;
 }
 

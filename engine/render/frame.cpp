@@ -15,18 +15,29 @@ namespace bondscape {
 
 namespace {
 
-void drawBackdrop(Surface& s, const FrameInput& in) {
+// The sheet colour and the grid, over at least `area` when one is given.
+void drawBackdrop(Surface& s, const FrameInput& in, std::optional<GridArea> area = std::nullopt) {
     s.save();
     s.clearRect(0, 0, s.width(), s.height());
     s.setFillColor(in.theme.color("--sheet", Rgba{255, 255, 255, 1}));
     s.fillRect(0, 0, s.width(), s.height());
     s.restore();
-    if (in.opts.gridOn) drawGrid(s, in.theme, in.view, in.opts.bondLen);
+    if (in.opts.gridOn) drawGrid(s, in.theme, in.view, in.opts.bondLen, area);
 }
 
+// The view but for its position: pictures of the whole view scroll with it (panning).
 void addView(LayerKey& k, const FrameInput& in) {
-    k.add(in.view.width).add(in.view.height).add(in.view.cam.cx).add(in.view.cam.cy);
-    k.add(in.view.cam.zoom).add(static_cast<const void*>(&in.theme)).add(in.theme.version());
+    k.add(in.view.width).add(in.view.height).add(in.view.cam.zoom);
+    k.add(static_cast<const void*>(&in.theme)).add(in.theme.version());
+}
+
+// Where the model origin lies on the screen: what a scrolling picture follows.
+Point viewOrigin(const FrameInput& in) {
+    return in.view.toScreen(0, 0);
+}
+
+RenderContext::Box boxOf(const LayerArea& a) {
+    return {a.x, a.y, a.x + a.w, a.y + a.h};
 }
 
 // Everything the scene layers read besides the atoms and bonds themselves.
@@ -88,9 +99,14 @@ void drawScene(Surface& s, RenderContext& ctx, const FrameInput& in) {
     addLook(still, in);
     ctx.parts = part ? &part->parts : nullptr;
     ctx.part = kStillPart;
-    const auto whole = [&] { return LayerArea{0, 0, s.width(), s.height()}; };
     const auto drawPart = [&](Surface& layer) { drawSceneLayers(layer, ctx, in); };
-    if (!in.cache->still.paint(s, still, Point{0, 0}, whole, drawPart)) {
+    const auto drawStill = [&](Surface& layer, const LayerArea& area) {
+        const RenderContext::Box screen = ctx.cull;
+        ctx.cull = boxOf(area);
+        drawSceneLayers(layer, ctx, in);
+        ctx.cull = screen;
+    };
+    if (!in.cache->still.paintScrolling(s, still, viewOrigin(in), drawStill)) {
         ctx.parts = nullptr;
         drawSceneLayers(s, ctx, in);
         return;
@@ -108,7 +124,7 @@ void drawScene(Surface& s, RenderContext& ctx, const FrameInput& in) {
         const RenderContext::Box screen = ctx.cull;
         const auto area = [&] {
             const LayerArea a = carriedArea(ctx, *part);
-            ctx.cull = {a.x, a.y, a.x + a.w, a.y + a.h};
+            ctx.cull = boxOf(a);
             return a;
         };
         if (!in.cache->carried.paint(s, carried, anchor, area, drawPart)) {
@@ -172,12 +188,12 @@ void drawFrame(Surface& surface, const FrameInput& in) {
         // surface held before must not show through it.
         const bool opaque = in.theme.color("--sheet", Rgba{255, 255, 255, 1}).a >= 1;
         if (!opaque) surface.clearRect(0, 0, surface.width(), surface.height());
-        backdropDone = in.cache->backdrop.paint(
-            surface, key, Point{0, 0},
-            [&] {
-                return LayerArea{0, 0, surface.width(), surface.height()};
+        backdropDone = in.cache->backdrop.paintScrolling(
+            surface, key, viewOrigin(in),
+            [&](Surface& s, const LayerArea& a) {
+                drawBackdrop(s, in, GridArea{a.x, a.y, a.x + a.w, a.y + a.h});
             },
-            [&](Surface& s) { drawBackdrop(s, in); }, opaque);
+            opaque);
     }
     if (!backdropDone) drawBackdrop(surface, in);
     if (in.underlay) {

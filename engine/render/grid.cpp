@@ -1,6 +1,10 @@
 #include "engine/render/grid.h"
 
 #include "engine/numeric.h"
+#include "engine/render/painter_surface.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,50 @@ double positiveMod(double v, double m) {
     return r < 0 ? r + m : r;
 }
 
+constexpr double kDotRadius = 1.1;
+
+void dot(Surface& s, double x, double y) {
+    s.beginPath();
+    s.moveTo(x + kDotRadius, y);
+    s.arc(x, y, kDotRadius, 0, 6.3, false);
+    s.fill();
+}
+
+// Dots on a raster surface. Every row of the lattice holds the same dots at the same x, so a
+// row is drawn once into an image for each of a few sub-pixel heights and copied onto every
+// row at the nearest one (off by at most 1/16 of a device pixel): tens of thousands of small
+// antialiased fills become a few hundred image copies.
+void drawDotRows(Surface& s, const Rgba& color, double x0, double y0, double sp, double W, double H,
+                 double ratio, const GridArea& area) {
+    constexpr int kPhases = 8;
+    const int pad = static_cast<int>(std::ceil(kDotRadius * ratio)) + 2;
+    const int iw = static_cast<int>(std::ceil(W * ratio)), ih = 2 * pad + 1;
+    if (iw <= 0) return;
+    QImage rows[kPhases];
+    const double xFirst = x0 + std::floor((area.x0 - kDotRadius - 1 - x0) / sp) * sp;
+    const double yFirst = y0 + std::floor((area.y0 - kDotRadius - 1 - y0) / sp) * sp;
+    for (double y = std::max(y0, yFirst); y <= std::min(H, area.y1 + kDotRadius + 1); y += sp) {
+        const double dev = y * ratio;
+        double top = std::floor(dev);
+        int phase = static_cast<int>(std::floor((dev - top) * kPhases + 0.5));
+        if (phase == kPhases) phase = 0, top += 1;
+        QImage& row = rows[phase];
+        if (row.isNull()) {
+            row = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+            row.fill(Qt::transparent);
+            row.setDevicePixelRatio(ratio);
+            QPainter painter(&row);
+            PainterSurface r(painter, iw / ratio, ih / ratio);
+            r.setFillColor(color);
+            const double cy = (pad + static_cast<double>(phase) / kPhases) / ratio;
+            for (double x = std::max(x0, xFirst); x <= std::min(W, area.x1 + kDotRadius + 1);
+                 x += sp)
+                dot(r, x, cy);
+        }
+        s.drawImage(row, 0, (top - pad) / ratio, iw / ratio, ih / ratio);
+    }
+}
+
 } // namespace
 
 double gridSpacing(const ThemeVars& theme, const ViewTransform& view) {
@@ -35,7 +83,8 @@ double hexGridSide(const ThemeVars& theme, const ViewTransform& view, double bon
     return std::max(6.0, r);
 }
 
-void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, double bondLen) {
+void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, double bondLen,
+              std::optional<GridArea> area) {
     const double W = view.width, H = view.height;
     const double ox = W / 2 - view.cam.cx * view.scale();
     const double oy = H / 2 + view.cam.cy * view.scale();
@@ -69,16 +118,15 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
     }
     const double x0 = positiveMod(ox, sp), y0 = positiveMod(oy, sp);
 
-    if (style == "dot") {
+    if (style == "dot" && s.pixelRatio() > 0) {
+        drawDotRows(s, color, x0, y0, sp, W, H, s.pixelRatio(),
+                    area.value_or(GridArea{0, 0, W, H}));
+    } else if (style == "dot") {
         // Each dot is its own small fill: one huge path of thousands of circles is far
         // slower to fill than the same circles one by one.
         for (double y = y0; y <= H; y += sp)
-            for (double x = x0; x <= W; x += sp) {
-                s.beginPath();
-                s.moveTo(x + 1.1, y);
-                s.arc(x, y, 1.1, 0, 6.3, false);
-                s.fill();
-            }
+            for (double x = x0; x <= W; x += sp)
+                dot(s, x, y);
     } else if (style == "cross") {
         for (double y = y0; y <= H; y += sp)
             for (double x = x0; x <= W; x += sp) {

@@ -43,12 +43,25 @@ constexpr double kMaxPixels = 24e6;
 
 struct LayerCache::Impl {
     QImage image;
+    QImage spare; // a scrolled picture is made here, then the two swap
     std::optional<LayerKey> key;
     double ratio = 0;
     LayerArea area;
     Point anchor;
     int renders = 0;
 };
+
+namespace {
+
+// The shift from `from` to `to` in whole device pixels, when it is one.
+std::optional<int> wholePixels(double from, double to, double ratio) {
+    const double d = (to - from) * ratio;
+    const double r = std::round(d);
+    if (!std::isfinite(d) || std::abs(d - r) > 1e-6 || std::abs(r) > kMaxSide) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+} // namespace
 
 LayerCache::LayerCache() : impl_(std::make_unique<Impl>()) {}
 LayerCache::~LayerCache() = default;
@@ -59,7 +72,58 @@ int LayerCache::renders() const {
 
 void LayerCache::clear() {
     impl_->image = QImage();
+    impl_->spare = QImage();
     impl_->key.reset();
+}
+
+bool LayerCache::paintScrolling(Surface& s, const LayerKey& key, Point origin,
+                                const std::function<void(Surface&, const LayerArea&)>& draw,
+                                bool opaque) {
+    Impl& c = *impl_;
+    const double ratio = s.pixelRatio();
+    if (!(ratio > 0)) return false;
+    const auto sx = wholePixels(c.anchor.x, origin.x, ratio);
+    const auto sy = wholePixels(c.anchor.y, origin.y, ratio);
+    const int iw = c.image.width(), ih = c.image.height();
+    const bool sameSize = std::ceil(s.width() * ratio) == iw && std::ceil(s.height() * ratio) == ih;
+    if (c.key && *c.key == key && c.ratio == ratio && sameSize && sx && sy && std::abs(*sx) < iw &&
+        std::abs(*sy) < ih && (*sx != 0 || *sy != 0)) {
+        // Shift the picture by whole device pixels, then draw the uncovered strips into it.
+        if (c.spare.size() != c.image.size())
+            c.spare = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (!c.spare.isNull()) {
+            c.spare.setDevicePixelRatio(ratio);
+            c.spare.fill(Qt::transparent);
+            QPainter painter(&c.spare);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(*sx / ratio, *sy / ratio), c.image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            PainterSurface layer(painter, iw / ratio, ih / ratio);
+            // Device-pixel strips: columns on the side the content left, then rows.
+            const int colX = *sx > 0 ? 0 : iw + *sx, colW = std::abs(*sx);
+            const int rowY = *sy > 0 ? 0 : ih + *sy, rowH = std::abs(*sy);
+            const auto strip = [&](int x, int y, int w, int h) {
+                if (w <= 0 || h <= 0) return;
+                const LayerArea a{x / ratio, y / ratio, w / ratio, h / ratio};
+                layer.save();
+                layer.beginPath();
+                layer.rect(a.x, a.y, a.w, a.h);
+                layer.clipEvenOdd();
+                draw(layer, a);
+                layer.restore();
+            };
+            strip(colX, 0, colW, ih);
+            strip(*sx > 0 ? colW : 0, rowY, iw - colW, rowH);
+            painter.end();
+            std::swap(c.image, c.spare);
+            c.anchor = origin;
+        }
+    }
+    // Anything else that moved the content is drawn afresh.
+    if (c.anchor.x != origin.x || c.anchor.y != origin.y) c.key.reset();
+    const LayerArea whole{0, 0, s.width(), s.height()};
+    return paint(
+        s, key, origin, [&] { return whole; }, [&](Surface& layer) { draw(layer, whole); }, opaque);
 }
 
 bool LayerCache::paint(Surface& s, const LayerKey& key, Point anchor,

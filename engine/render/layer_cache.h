@@ -53,6 +53,15 @@ public:
     bool paint(Surface& s, const LayerKey& key, Point anchor,
                const std::function<LayerArea()>& area, const std::function<void(Surface&)>& draw,
                bool opaque = false);
+    // Paints a layer of the whole surface whose content moves with the view, such as the
+    // backdrop or the still scene while the user pans: `origin` is where the model origin lies
+    // on the surface, and the key leaves the view's position out. When only the origin moved,
+    // by whole device pixels, the picture is shifted and `draw` is asked only for the strips
+    // the shift uncovered: it draws (in the surface's coordinates) at least what falls into
+    // the given area, clipped to it. False, having painted nothing, as for paint().
+    bool paintScrolling(Surface& s, const LayerKey& key, Point origin,
+                        const std::function<void(Surface&, const LayerArea&)>& draw,
+                        bool opaque = false);
     // Forgets the picture (its memory too).
     void clear();
     // How many times a picture was drawn afresh.

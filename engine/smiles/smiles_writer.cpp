@@ -13,14 +13,39 @@
 namespace bondscape {
 namespace {
 
-int organicValence(std::string_view sym) {
-    static const std::pair<std::string_view, int> table[] = {
-        {"B", 3}, {"C", 4}, {"N", 3},  {"O", 2},  {"P", 3},
-        {"S", 2}, {"F", 1}, {"Cl", 1}, {"Br", 1}, {"I", 1},
+// The normal valences of an element written without brackets, ascending (empty for elements
+// that are always bracketed), and the largest valence any common reader fills a bare atom up
+// to (some take iodine to 3 or 5, say). A reader fills a bare atom up to the smallest normal
+// valence that holds its bonds.
+struct BareValences {
+    std::span<const int> normal;
+    int readerMax = 0;
+};
+
+BareValences bareValences(std::string_view sym) {
+    static const int one[] = {1}, two[] = {2}, three[] = {3}, four[] = {4};
+    static const int threeFive[] = {3, 5}, twoFourSix[] = {2, 4, 6};
+    static const std::pair<std::string_view, BareValences> table[] = {
+        {"B", {three, 3}},     {"C", {four, 4}},       {"N", {threeFive, 5}}, {"O", {two, 2}},
+        {"P", {threeFive, 5}}, {"S", {twoFourSix, 6}}, {"F", {one, 1}},       {"Cl", {one, 7}},
+        {"Br", {one, 7}},      {"I", {one, 7}},
     };
     for (const auto& [s, v] : table)
         if (s == sym) return v;
-    return -1;
+    return {};
+}
+
+// A bare atom says what it means when every reader's fill-up gives exactly our hydrogens: up
+// to the lowest valence, or none at all on an atom whose bonds alone make one of the normal
+// valences or go beyond what any reader fills up to. Anything else (a sulfonyl S with five
+// bonds, ICl2, an extra H on a hypervalent atom) is bracketed so that the hydrogen count is
+// written out.
+bool bareAtomReadsBack(std::string_view sym, int orderSum, int hydrogens) {
+    const BareValences v = bareValences(sym);
+    if (v.normal.empty()) return false;
+    if (orderSum <= v.normal.front()) return hydrogens == v.normal.front() - orderSum;
+    return hydrogens == 0 && (orderSum > v.readerMax || std::find(v.normal.begin(), v.normal.end(),
+                                                                  orderSum) != v.normal.end());
 }
 
 std::string bondSymbol(int order) {
@@ -244,9 +269,7 @@ private:
         }
         int os = orderSum_[static_cast<std::size_t>(local)];
         int h = implicitHydrogens(a, os, frags_);
-        int dv = organicValence(a.el);
-        if (dv >= 0 && a.q == 0 && a.lonePairs() == 0 && h == std::max(0, dv - os))
-            return {a.el, ""};
+        if (a.q == 0 && a.lonePairs() == 0 && bareAtomReadsBack(a.el, os, h)) return {a.el, ""};
         std::string s = "[" + a.el;
         if (h == 1)
             s += "H";

@@ -117,5 +117,66 @@ TEST_F(ChemistryCliTest, ConvertRoundTrips) {
     EXPECT_FALSE(QFile::exists(path("x.bsc")));
 }
 
+TEST_F(ChemistryCliTest, SdfRecordsSummariseAsTheEditorOpensThem) {
+    // Each record converted to a document and read back through the editor must give the
+    // line `info` prints for it straight from the file, with one job or several.
+    std::string sdf = test::readFile(test::dataPath("pubchem_2d.sdf")) +
+                      test::readFile(test::dataPath("generated_24.sdf"));
+    const QString all = write("all.sdf", sdf);
+    std::vector<std::string> records;
+    for (std::size_t at = 0, end; (end = sdf.find("$$$$\n", at)) != std::string::npos; at = end + 5)
+        records.push_back(sdf.substr(at, end - at));
+    ASSERT_EQ(records.size(), 27u);
+
+    QStringList convert{"convert"}, documents{"info"};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const QString base = QString("r%1").arg(i);
+        convert << write(base + ".mol", records[i]) << path(base + ".bsc");
+        documents << path(base + ".bsc");
+    }
+    CliResult converted = cli(convert + QStringList{"--jobs", "2"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    CliResult viaEditor = cli(documents);
+    ASSERT_EQ(viaEditor.exitCode, 0) << viaEditor.err;
+    ASSERT_EQ(jsonLines(viaEditor.out).size(), records.size());
+
+    CliResult direct = cli({"info", all});
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    EXPECT_EQ(direct.out, viaEditor.out);
+    CliResult threaded = cli({"info", all, "--jobs", "3"});
+    ASSERT_EQ(threaded.exitCode, 0) << threaded.err;
+    EXPECT_EQ(threaded.out, viaEditor.out);
+}
+
+TEST_F(ChemistryCliTest, JobsMustBeAWholeNumber) {
+    const QString sdf = QString::fromStdString(test::dataPath("pubchem_2d.sdf"));
+    for (const char* bad : {"0", "-2", "two", "1.5"}) {
+        CliResult r = cli({"info", sdf, "--jobs", bad});
+        EXPECT_EQ(r.exitCode, 1) << bad;
+        EXPECT_EQ(r.err, "--jobs needs a whole number from 1 to 256.\n") << bad;
+        EXPECT_TRUE(r.out.empty()) << bad;
+    }
+    CliResult missing = cli({"convert", sdf, path("x.mol"), "--jobs"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path("x.mol")));
+}
+
+TEST_F(ChemistryCliTest, ConvertBatchGoesOnAfterAFailure) {
+    demo();
+    const QString bad = write("bad.mol", "a\nb\nc\n");
+    CliResult r = cli({"convert", path("demo/caffeine.mol"), path("a.svg"), bad, path("b.bsc"),
+                       path("demo/caffeine.bsc"), path("c.mol"), "--jobs", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Empty structure data\n");
+    EXPECT_TRUE(QFile::exists(path("a.svg")));
+    EXPECT_FALSE(QFile::exists(path("b.bsc")));
+    EXPECT_EQ(test::readFile(path("c.mol").toStdString()),
+              test::readFile(path("demo/caffeine.mol").toStdString()));
+
+    CliResult odd = cli({"convert", path("demo/caffeine.mol"), path("d.bsc"), path("e.bsc")});
+    EXPECT_EQ(odd.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path("d.bsc")));
+}
+
 } // namespace
 } // namespace bondscape

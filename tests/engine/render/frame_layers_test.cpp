@@ -112,5 +112,23 @@ TEST_F(FrameLayersTest, FramesFollowEveryChangeToTheSheetAndView) {
     EXPECT_EQ(differingPixels(paint(engine), drawnAfresh()), 0) << "undo";
 }
 
+TEST_F(FrameLayersTest, APanByWholePixelsLooksLikeTheViewDrawnAfresh) {
+    // The kept pictures shift with the view and only the uncovered strips are drawn; with the
+    // dot grid on, the sheet, the grid and the molecules must all land where a fresh frame puts
+    // them, whichever way the view goes.
+    engine.clearSelection();
+    engine.setGrid(true);
+    paint(engine);
+    const double px = 1 / engine.view().scale();
+    const Point steps[] = {{7, 0}, {0, -5}, {-13, 11}, {390, 0}, {3, 290}, {0.5, 0}, {-4, -3}};
+    for (const Point& d : steps) {
+        Camera cam = engine.camera();
+        cam.cx += d.x * px;
+        cam.cy += d.y * px;
+        engine.setCamera(cam);
+        EXPECT_EQ(differingPixels(paint(engine), drawnAfresh()), 0) << d.x << ", " << d.y;
+    }
+}
+
 } // namespace
 } // namespace bondscape
