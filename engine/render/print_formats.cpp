@@ -1,5 +1,7 @@
 #include "engine/render/print_formats.h"
 
+#include "engine/png_chunks.h"
+
 #include "engine/numeric.h"
 #include "engine/render/painter_surface.h"
 
@@ -18,58 +20,6 @@ namespace bondscape {
 namespace {
 
 constexpr double kInchesPerMetre = 1 / 0.0254;
-const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
-
-std::uint32_t crc32(const std::string& bytes, std::size_t from, std::size_t length) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < from + length; ++i)
-        c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void putBig32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((v >> shift) & 0xFF);
-}
-
-std::uint32_t big32(const std::string& s, std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        v = (v << 8) | static_cast<unsigned char>(s[at + i]);
-    return v;
-}
-
-struct Chunk {
-    std::size_t start = 0; // of the length field
-    std::size_t size = 0;  // length, type, data and CRC
-    std::string type;
-};
-
-// The chunks of a PNG; none when it is not one or a chunk runs past the end.
-std::optional<std::vector<Chunk>> pngChunks(const std::string& png) {
-    if (png.compare(0, kPngSignature.size(), kPngSignature) != 0) return std::nullopt;
-    std::vector<Chunk> chunks;
-    std::size_t at = kPngSignature.size();
-    while (at < png.size()) {
-        if (png.size() - at < 12) return std::nullopt;
-        const std::uint64_t length = big32(png, at);
-        if (length > png.size() - at - 12) return std::nullopt;
-        chunks.push_back(Chunk{at, static_cast<std::size_t>(length) + 12, png.substr(at + 4, 4)});
-        at += static_cast<std::size_t>(length) + 12;
-    }
-    if (chunks.empty() || chunks.front().type != "IHDR") return std::nullopt;
-    return chunks;
-}
 
 // --- TIFF ------------------------------------------------------------------------------------
 
@@ -144,16 +94,14 @@ std::optional<std::string> withPngResolution(const std::string& png, double dpi)
     const auto chunks = pngChunks(png);
     if (!chunks) return std::nullopt;
     const auto perMetre = static_cast<std::uint32_t>(roundHalfUp(dpi * kInchesPerMetre));
-    std::string phys;
-    putBig32(phys, 9);
-    phys += "pHYs";
-    putBig32(phys, perMetre);
-    putBig32(phys, perMetre);
-    phys += '\x01'; // the unit is the metre
-    putBig32(phys, crc32(phys, 4, 13));
+    std::string data;
+    appendBig32(data, perMetre);
+    appendBig32(data, perMetre);
+    data += '\x01'; // the unit is the metre
+    const std::string phys = pngChunk("pHYs", data);
 
-    std::string out = kPngSignature;
-    for (const Chunk& c : *chunks) {
+    std::string out(kPngSignature);
+    for (const PngChunk& c : *chunks) {
         if (c.type == "pHYs") continue;
         out.append(png, c.start, c.size);
         if (c.type == "IHDR") out += phys;
@@ -164,9 +112,9 @@ std::optional<std::string> withPngResolution(const std::string& png, double dpi)
 std::optional<double> pngResolution(const std::string& png) {
     const auto chunks = pngChunks(png);
     if (!chunks) return std::nullopt;
-    for (const Chunk& c : *chunks)
+    for (const PngChunk& c : *chunks)
         if (c.type == "pHYs" && c.size == 21 && png[c.start + 16] == '\x01')
-            return big32(png, c.start + 8) / kInchesPerMetre;
+            return readBig32(png, c.start + 8) / kInchesPerMetre;
     return std::nullopt;
 }
 
