@@ -75,8 +75,8 @@ void openInto(Engine& engine, const std::string& path) {
     putSheet(engine, sheetFromFile(readTextFile(path), ext));
 }
 
-std::string pngBytes(const Engine& engine, double scale, bool transparent) {
-    auto bytes = editablePng(engine, scale, transparent);
+std::string pictureBytes(const Engine& engine, PictureFormat format) {
+    auto bytes = editablePicture(engine, format);
     if (!bytes) throw CliError("Could not draw the picture.");
     return *bytes;
 }

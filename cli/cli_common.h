@@ -31,8 +31,8 @@ void loadStructureInto(Engine& engine, const std::string& text);
 
 // The sheet as molfile text; the writer's reason as a CliError when it cannot be written.
 std::string molfileText(const Engine& engine);
-// The whole sheet as PNG bytes at `scale`; a CliError when the picture cannot be made.
-std::string pngBytes(const Engine& engine, double scale, bool transparent);
+// The whole sheet as a picture that carries it; a CliError when the picture cannot be made.
+std::string pictureBytes(const Engine& engine, PictureFormat format);
 
 // What `info` prints for one sheet: {"chem": the chemistry summary, "counts": ...}.
 Json sheetInfo(const Engine& engine);

@@ -22,9 +22,9 @@ int runDemo(int argc, char** argv) {
     writeFile(molPath, molfileText(engine));
 
     const std::string svgPath = (dir + "/caffeine.svg").toStdString();
-    writeFile(svgPath, editableSvg(engine, false));
+    writeFile(svgPath, pictureBytes(engine, PictureFormat::Svg));
     const std::string pngPath = (dir + "/caffeine.png").toStdString();
-    writeFile(pngPath, pngBytes(engine, 2, false));
+    writeFile(pngPath, pictureBytes(engine, PictureFormat::Png));
 
     Json out = Json::object();
     out["folder"] = dir.toStdString();

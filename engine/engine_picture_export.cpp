@@ -2,8 +2,6 @@
 
 #include "engine/picture_document.h"
 
-#include <QByteArray>
-
 namespace bondscape {
 
 std::string pictureSheetJson(const Engine& engine) {
@@ -15,25 +13,13 @@ std::string pictureSheetJson(const Engine& engine) {
     return snapshot.dump();
 }
 
-std::string editableSvg(const Engine& engine, bool transparent) {
-    return embedInSvg(engine.exportSVG(false, transparent), pictureSheetJson(engine));
-}
-
-std::optional<std::string> pngFromDataUrl(const std::string& url) {
-    static const std::string prefix = "data:image/png;base64,";
-    if (url.rfind(prefix, 0) != 0) return std::nullopt;
-    auto decoded =
-        QByteArray::fromBase64Encoding(QByteArray::fromStdString(url.substr(prefix.size())),
-                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
-    return decoded.decoded.toStdString();
-}
-
-std::optional<std::string> editablePng(const Engine& engine, double scale, bool transparent) {
-    auto url = engine.exportPNG(scale, false, transparent);
-    auto bytes = url ? pngFromDataUrl(*url) : std::nullopt;
-    if (!bytes) return std::nullopt;
-    return embedInPng(*bytes, pictureSheetJson(engine));
+std::optional<std::string> editablePicture(const Engine& engine, PictureFormat format,
+                                           const PictureOptions& options) {
+    auto bytes = engine.exportPicture(format, options);
+    if (!bytes || options.selectionOnly) return bytes;
+    if (format == PictureFormat::Svg) return embedInSvg(*bytes, pictureSheetJson(engine));
+    if (format == PictureFormat::Png) return embedInPng(*bytes, pictureSheetJson(engine));
+    return bytes;
 }
 
 } // namespace bondscape

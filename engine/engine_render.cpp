@@ -166,12 +166,21 @@ std::string Engine::exportSVG(bool selectionOnly, bool transparent) const {
     return renderSvg(SvgExportInput{scene, theme_, frags_, renderOptions(), transparent});
 }
 
+namespace {
+
+// The SVG picture rasterised into PNG bytes, on --mol-bg-solid unless transparent.
+std::optional<std::string> pngPicture(const Engine& engine, double scale, bool selectionOnly,
+                                      bool transparent) {
+    std::optional<Rgba> ground;
+    if (!transparent) ground = engine.theme().color("--mol-bg-solid", Rgba{255, 255, 255, 1});
+    return rasterizeSvg(engine.exportSVG(selectionOnly, transparent), scale, ground);
+}
+
+} // namespace
+
 std::optional<std::string> Engine::exportPNG(double scale, bool selectionOnly,
                                              bool transparent) const {
-    const std::string svg = exportSVG(selectionOnly, transparent);
-    std::optional<Rgba> ground;
-    if (!transparent) ground = theme_.color("--mol-bg-solid", Rgba{255, 255, 255, 1});
-    auto png = rasterizeSvg(svg, scale, ground);
+    auto png = pngPicture(*this, scale, selectionOnly, transparent);
     if (!png) return std::nullopt;
     return pngDataUrl(*png);
 }
@@ -184,12 +193,8 @@ std::optional<std::string> Engine::exportPicture(PictureFormat format,
                                                  const PictureOptions& options) const {
     const bool dpiSet = std::isfinite(options.dpi) && options.dpi > 0;
     const double scale = dpiSet ? options.dpi / 96 : options.scale;
-    const auto png = [&]() -> std::optional<std::string> {
-        const auto url = exportPNG(scale, options.selectionOnly, options.transparent);
-        const std::string prefix = "data:image/png;base64,";
-        if (!url || url->rfind(prefix, 0) != 0) return std::nullopt;
-        return QByteArray::fromBase64(QByteArray::fromStdString(url->substr(prefix.size())))
-            .toStdString();
+    const auto png = [&] {
+        return pngPicture(*this, scale, options.selectionOnly, options.transparent);
     };
     switch (format) {
     case PictureFormat::Svg: {

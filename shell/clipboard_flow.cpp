@@ -40,8 +40,10 @@ FlowResult copySelectionToClipboard(Engine& engine, DesktopHost& host) {
     const Json record = engine.getClipboardData();
     const std::string carried = record.dump();
     const std::string svg = embedInSvg(engine.exportSVG(true, true), carried);
-    auto url = engine.exportSelectionPNG(2);
-    auto png = url ? pngFromDataUrl(*url) : std::nullopt;
+    PictureOptions selection;
+    selection.selectionOnly = true;
+    selection.transparent = true;
+    const auto png = engine.exportPicture(PictureFormat::Png, selection);
     if (!png)
         return {false, QStringLiteral("Could not copy selection image to the system clipboard: "
                                       "the picture could not be drawn.")};

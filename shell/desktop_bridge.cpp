@@ -257,11 +257,11 @@ bool DesktopBridge::exportSheet(ExportKind kind) {
     switch (kind) {
     case ExportKind::Svg:
         extension = "svg", mime = "image/svg+xml";
-        data = editableSvg(engine_, false);
+        data = editablePicture(engine_, PictureFormat::Svg);
         break;
     case ExportKind::Png:
         extension = "png", mime = "image/png";
-        data = editablePng(engine_, 2, false);
+        data = editablePicture(engine_, PictureFormat::Png);
         break;
     case ExportKind::Mol: {
         extension = "mol", mime = "chemical/x-mdl-molfile";

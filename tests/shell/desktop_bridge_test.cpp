@@ -191,7 +191,9 @@ TEST_F(BridgeTest, MolfilesAndPicturesOpenAsNewUnsavedSheets) {
     EXPECT_TRUE(recentFiles(settings).isEmpty());
 
     engine.loadCaffeine();
-    const auto png = editablePng(engine, 1, false);
+    PictureOptions small;
+    small.scale = 1;
+    const auto png = editablePicture(engine, PictureFormat::Png, small);
     ASSERT_TRUE(png);
     const QString picture = write("figure.png", QByteArray::fromStdString(*png));
     engine.newDoc();
