@@ -143,6 +143,17 @@ bool DesktopBridge::applySheet(const SheetRead& read, const QString& name,
     return true;
 }
 
+bool DesktopBridge::newSheet() {
+    if (!mayReplaceSheet()) return false;
+    engine_.newDoc();
+    FileState& fs = files_[activeSheet_];
+    fs.path.reset();
+    fs.saved = currentText();
+    fs.dirty = false;
+    setDocumentName(QStringLiteral("Untitled"));
+    return true;
+}
+
 bool DesktopBridge::openPath(const QString& path) {
     const std::string ext = extensionOf(path);
     const QFileInfo info(path);

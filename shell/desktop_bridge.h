@@ -56,6 +56,8 @@ public:
 
     // Each reports failure as a toast and answers whether it did what was asked.
     bool open();
+    // A fresh untitled sheet in place of the current one, after the unsaved-changes question.
+    bool newSheet();
     bool openPath(const QString& path);
     bool openInitialDocument();
     enum class SaveResult { Saved, Cancelled, Failed };

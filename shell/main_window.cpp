@@ -1,31 +1,60 @@
 #include "shell/main_window.h"
 
+#include "engine/json_text.h"
+#include "engine/operations.h"
 #include "engine/sheet_from_file.h"
+#include "shell/about_dialog.h"
+#include "shell/analysis_panel.h"
 #include "shell/caption_bar.h"
 #include "shell/clipboard_flow.h"
+#include "shell/command_palette.h"
+#include "shell/command_registry.h"
+#include "shell/command_table.h"
 #include "shell/desktop_bridge.h"
+#include "shell/dock_bar.h"
+#include "shell/icons.h"
+#include "shell/keyboard_settings.h"
 #include "shell/lookup_dialog.h"
 #include "shell/native_file_dialogs.h"
 #include "shell/sheet_canvas.h"
+#include "shell/sheet_printing.h"
+#include "shell/shortcut_dispatcher.h"
+#include "shell/status_bar.h"
 #include "shell/templates_dialog.h"
 #include "shell/toast.h"
+#include "shell/tool_rail.h"
 #include "shell/unsaved_changes_dialog.h"
 #include "src/desktop_host.h"
 #include "src/recent_files.h"
 #include "src/settings_store.h"
+#include "styles/app_style.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
-#include <QShortcut>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace bondscape {
+
+namespace {
+constexpr int kHeaderHeight = 44;
+constexpr int kSidePanelWidth = 332;
+constexpr int kCollapsedPanelWidth = 28;
+constexpr const char* kThemeKey = "molvane-theme-paper";
+} // namespace
 
 class WindowBridgeUi : public BridgeUi {
 public:
@@ -34,6 +63,7 @@ public:
     UnsavedChoice askUnsavedChanges() override { return UnsavedChangesDialog::ask(&w_); }
     void documentNamed(const QString& name) override {
         w_.setWindowTitle(name + QStringLiteral(" — Bondscape"));
+        w_.showDocumentName(name);
     }
     void recentFilesChanged() override { Q_EMIT w_.recentFilesChanged(); }
 
@@ -59,6 +89,7 @@ std::optional<QString> droppedFile(const QMimeData* data) {
 MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialogs* dialogs,
                        QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), settings_(settings) {
+    ensureShellResources();
     setWindowTitle(QStringLiteral("Bondscape — Clean Paper"));
     resize(kInitialWidth, kInitialHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -71,12 +102,29 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     caption_ = new CaptionBar(central);
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
-    // The light application theme with its warm canvas tone.
-    canvas_->engine().theme().applyAppTheme(AppAppearance::Light, CanvasTone::Warm);
+    Engine& engine = canvas_->engine();
+    commands_ = std::make_unique<CommandRegistry>(this);
+    registerWindowCommands(*commands_, *this);
+    commands_->setAssignments(loadShortcutAssignments(settings_));
+
+    rail_ = new ToolRail(engine, *commands_, central);
+    panel_ = new AnalysisPanel(engine, central);
+    panel_->setFixedWidth(kSidePanelWidth);
+    dock_ = new DockBar(engine, *commands_, central);
+    status_ = new StatusBar(central);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(rail_);
+    middle->addWidget(canvas_, 1);
+    middle->addWidget(panel_);
     column->addWidget(caption_);
-    column->addWidget(canvas_, 1);
+    column->addLayout(middle, 1);
+    column->addWidget(dock_);
+    column->addWidget(status_);
     setCentralWidget(central);
     toast_ = new Toast(central);
+    palette_ = new CommandPalette(*commands_, central);
 
     if (!dialogs) {
         nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
@@ -89,9 +137,8 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     options.exit = [this] { Q_EMIT exitConfirmed(); };
     host_ = std::make_unique<DesktopHost>(*dialogs, std::move(options));
     bridgeUi_ = std::make_unique<WindowBridgeUi>(*this);
-    bridge_ = std::make_unique<DesktopBridge>(canvas_->engine(), *host_, settings_, *bridgeUi_);
+    bridge_ = std::make_unique<DesktopBridge>(engine, *host_, settings_, *bridgeUi_);
 
-    Engine& engine = canvas_->engine();
     StructureLookup& lookup = host_->lookup();
     engine.setStructureFetcher([&lookup](const std::string& kind, const std::string& query,
                                          std::function<void(const Engine::LookupOutcome&)> done) {
@@ -106,10 +153,25 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     dirtyCheck_.setSingleShot(true);
     dirtyCheck_.setInterval(150);
     connect(&dirtyCheck_, &QTimer::timeout, this, [this] { bridge_->refreshDirty(); });
-    engine.subscribe([this](const Json&) { dirtyCheck_.start(); });
 
-    buildFileMenu();
+    caption_->setFixedHeight(kHeaderHeight);
+    // The header shows the document's name itself, between the menus and its buttons.
+    if (auto* title = caption_->findChild<QLabel*>(QStringLiteral("captionTitle"))) title->hide();
+    caption_->contentLayout()->addWidget(buildHeader(), 1);
+    buildMenus();
+    showDocumentName(bridge_->sheetName());
     connect(this, &MainWindow::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
+    dispatcher_ = new ShortcutDispatcher(*commands_, *this);
+    connect(commands_.get(), &CommandRegistry::shortcutsChanged, this,
+            &MainWindow::refreshShortcutTexts);
+    connect(dock_, &DockBar::moleculesRequested, this,
+            [this] { commands_->execute(QStringLiteral("insert.library")); });
+    connect(panel_, &AnalysisPanel::copied, this,
+            [this](const QString&) { toast_->showText(QStringLiteral("Copied"), kLongToastMs); });
+    connect(
+        canvas_, &SheetCanvas::notified, this, [this](const QString& name, const QString& detail) {
+            status_->showNotification(name, parseJsonText(detail.toStdString()).value_or(Json()));
+        });
 
     connect(caption_, &CaptionBar::fullScreenRequested, this, &MainWindow::toggleFullScreen);
     connect(caption_, &CaptionBar::minimiseRequested, this, &QWidget::showMinimized);
@@ -120,8 +182,12 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
             toggleMaximise();
     });
     connect(caption_, &CaptionBar::closeRequested, this, &MainWindow::requestExit);
-    auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    connect(f11, &QShortcut::activated, this, &MainWindow::toggleFullScreen);
+    setDark(settings_.value(QString::fromLatin1(kThemeKey), QStringLiteral("light")) ==
+            QStringLiteral("dark"));
+    engine.subscribe([this](const Json& state) {
+        dirtyCheck_.start();
+        showState(state);
+    });
     canvas_->setFocus();
 }
 
@@ -130,65 +196,226 @@ MainWindow::~MainWindow() {
     host_->lookup().cancel();
 }
 
-void MainWindow::buildFileMenu() {
-    fileButton_ = new QToolButton(caption_);
-    fileButton_->setText(QStringLiteral("File"));
-    fileButton_->setPopupMode(QToolButton::InstantPopup);
-    fileButton_->setAutoRaise(true);
-    fileMenu_ = new QMenu(fileButton_);
-    fileButton_->setMenu(fileMenu_);
-    caption_->contentLayout()->insertWidget(0, fileButton_);
+QWidget* MainWindow::buildHeader() {
+    auto* header = new QWidget(caption_);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(4);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(QIcon(QStringLiteral(":/bondscape.svg")).pixmap(20, 20));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    menuBar_ = new QMenuBar(header);
+    menuBar_->setNativeMenuBar(false);
+    row->addWidget(menuBar_);
+    row->addStretch(1);
+    docName_ = new QLabel(header);
+    docName_->setObjectName(QStringLiteral("docName"));
+    docName_->setTextFormat(Qt::PlainText);
+    docName_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(docName_);
+    row->addStretch(1);
+    auto headerButton = [this, header, row](const QString& name, const QString& tip,
+                                            const QString& command) {
+        auto* b = new QToolButton(header);
+        b->setObjectName(QStringLiteral("headerButton"));
+        b->setProperty("iconName", name);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIconSize(QSize(20, 20));
+        connect(b, &QToolButton::clicked, this, [this, command] {
+            commands_->execute(command);
+            commands_->refresh();
+        });
+        row->addWidget(b);
+        return b;
+    };
+    headerButton(QStringLiteral("undo"), QStringLiteral("Undo"), QStringLiteral("edit.undo"));
+    headerButton(QStringLiteral("redo"), QStringLiteral("Redo"), QStringLiteral("edit.redo"));
+    auto* clear = new QToolButton(header);
+    clear->setObjectName(QStringLiteral("headerButton"));
+    clear->setText(QStringLiteral("Clear"));
+    clear->setToolTip(QStringLiteral("Clear the sheet"));
+    clear->setFocusPolicy(Qt::NoFocus);
+    connect(clear, &QToolButton::clicked, this,
+            [this] { callOperation(canvas_->engine(), "clear", Json::array()); });
+    row->addWidget(clear);
+    themeToggle_ = new QToolButton(header);
+    themeToggle_->setObjectName(QStringLiteral("headerButton"));
+    themeToggle_->setFocusPolicy(Qt::NoFocus);
+    themeToggle_->setIconSize(QSize(20, 20));
+    connect(themeToggle_, &QToolButton::clicked, this, [this] { setDark(!dark_); });
+    row->addWidget(themeToggle_);
+    return header;
+}
 
-    auto add = [this](const QString& text, QKeySequence keys, auto slot,
-                      Qt::ShortcutContext context = Qt::WindowShortcut) {
-        QAction* a = fileMenu_->addAction(text);
-        a->setShortcut(keys);
-        a->setShortcutContext(context);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    // Open and save work even while a text field has focus.
-    add(
-        QStringLiteral("Open…"), QKeySequence(QStringLiteral("Ctrl+O")),
-        [this] { bridge_->open(); }, Qt::ApplicationShortcut);
-    recentMenu_ = fileMenu_->addMenu(QStringLiteral("Open Recent"));
+QMenu* MainWindow::menu(const QString& title) const {
+    for (QAction* a : menuBar_->actions())
+        if (a->menu() && a->text().remove('&') == title) return a->menu();
+    return nullptr;
+}
+
+void MainWindow::buildMenus() {
+    for (const MenuLayout& layout : menuLayout()) {
+        QMenu* top = menuBar_->addMenu(layout.title);
+        std::vector<QMenu*> stack{top};
+        for (const QString& entry : layout.entries) {
+            if (entry == "-") {
+                stack.back()->addSeparator();
+            } else if (entry.startsWith('>')) {
+                QMenu* sub = stack.back()->addMenu(entry.mid(1));
+                if (entry == ">Open Recent") recentMenu_ = sub;
+                stack.push_back(sub);
+            } else if (entry == "<") {
+                stack.pop_back();
+            } else if (QAction* a = commands_->action(entry)) {
+                stack.back()->addAction(a);
+            }
+        }
+        // Marks are recomputed whenever a menu opens, so they are never stale.
+        connect(top, &QMenu::aboutToShow, commands_.get(), &CommandRegistry::refresh);
+    }
     rebuildRecentMenu();
-    add(
-        QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")),
-        [this] { bridge_->save(false); }, Qt::ApplicationShortcut);
-    add(
-        QStringLiteral("Save As…"), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
-        [this] { bridge_->save(true); }, Qt::ApplicationShortcut);
-    fileMenu_->addSeparator();
-    add(QStringLiteral("Add structure from PubChem…"), QKeySequence(), [this] { showLookup(); });
-    add(QStringLiteral("Templates…"), QKeySequence(), [this] { showTemplates(); });
-    QMenu* exportMenu = fileMenu_->addMenu(QStringLiteral("Export"));
-    auto exportAction = [this, exportMenu](const QString& text, ExportKind kind) {
-        connect(exportMenu->addAction(text), &QAction::triggered, this,
-                [this, kind] { bridge_->exportSheet(kind); });
-    };
-    exportAction(QStringLiteral("Export SVG"), ExportKind::Svg);
-    exportAction(QStringLiteral("Export PNG"), ExportKind::Png);
-    exportAction(QStringLiteral("Export MOL"), ExportKind::Mol);
-    fileMenu_->addSeparator();
-    add(QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
-        [this] { copySelection(true); });
-    add(QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
-        [this] { copySelection(false); });
-    add(QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")), [this] { paste(); });
-    fileMenu_->addSeparator();
-    add(QStringLiteral("Exit"), QKeySequence(), [this] { requestExit(); });
+    commands_->refresh();
 }
 
 void MainWindow::rebuildRecentMenu() {
     if (!recentMenu_) return;
     recentMenu_->clear();
     const QStringList paths = recentFiles(settings_).mid(0, 8);
-    for (const QString& path : paths)
-        connect(recentMenu_->addAction(QFileInfo(path).fileName()), &QAction::triggered, this,
-                [this, path] { bridge_->openPath(path); });
-    recentMenu_->setEnabled(!paths.isEmpty());
+    for (const QString& path : paths) {
+        const QString name = path.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+        QAction* a = recentMenu_->addAction(name);
+        a->setToolTip(path);
+        connect(a, &QAction::triggered, this, [this, path] { bridge_->openPath(path); });
+    }
+    if (paths.isEmpty())
+        recentMenu_->addAction(QStringLiteral("No recent files yet"))->setEnabled(false);
+    recentMenu_->setToolTipsVisible(true);
+}
+
+void MainWindow::showState(const Json& state) {
+    commands_->refresh();
+    rail_->showState(state);
+    dock_->showState(state);
+    status_->showState(state);
+    panel_->showState(state);
+}
+
+void MainWindow::refreshShortcutTexts() {
+    rail_->refreshShortcuts();
+    dock_->refreshShortcuts();
+}
+
+void MainWindow::setDark(bool dark) {
+    dark_ = dark;
+    settings_.setValue(QString::fromLatin1(kThemeKey),
+                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    const Appearance look = dark ? Appearance::Dark : Appearance::Light;
+    setStyleSheet(appStyleSheet(look));
+    const QColor ink = iconColor(look);
+    rail_->setIconColor(ink);
+    dock_->setIconColor(ink);
+    for (auto* b : caption_->findChildren<QToolButton*>(QStringLiteral("headerButton"))) {
+        const QString name = b->property("iconName").toString();
+        if (!name.isEmpty()) b->setIcon(lineIcon(name, ink, 20));
+    }
+    themeToggle_->setIcon(lineIcon(dark ? QStringLiteral("sun") : QStringLiteral("moon"), ink, 20));
+    themeToggle_->setToolTip(dark ? QStringLiteral("Switch to light paper")
+                                  : QStringLiteral("Switch to dark paper"));
+    canvas_->engine().theme().applyAppTheme(dark ? AppAppearance::Dark : AppAppearance::Light,
+                                            CanvasTone::Warm);
+    canvas_->engine().render();
+}
+
+void MainWindow::newSheet() {
+    bridge_->newSheet();
+}
+
+void MainWindow::pasteInPlace() {
+    callOperation(canvas_->engine(), "pasteInPlace", Json::array());
+}
+
+void MainWindow::showAbout() {
+    AboutDialog dialog(
+        [this] {
+            Json d = Json::object();
+            d["preferences"] = Json::object();
+            d["preferences"]["shortcuts"] = Json::object();
+            for (const auto& [id, keys] : commands_->assignments())
+                d["preferences"]["shortcuts"][id.toStdString()] = keys.toStdString();
+            d["state"] = canvas_->engine().lastState();
+            d["ua"] =
+                (QStringLiteral("Bondscape/") + QLatin1String(kVersion) + QStringLiteral(" Qt/") +
+                 QLatin1String(qVersion()) + ' ' + QSysInfo::prettyProductName())
+                    .toStdString();
+            return d;
+        },
+        this);
+    dialog.exec();
+}
+
+void MainWindow::showPalette() {
+    palette_->open();
+}
+
+void MainWindow::showShortcutSettings() {
+    KeyboardSettingsDialog dialog(*commands_, settings_, this);
+    dialog.exec();
+    canvas_->setFocus();
+}
+
+void MainWindow::printSheet() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    }
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString error;
+    if (!bondscape::printSheet(canvas_->engine(), *printer_, &error)) showToast(error);
+}
+
+void MainWindow::pageSetup() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    }
+    QPageSetupDialog dialog(printer_.get(), this);
+    dialog.exec();
+}
+
+void MainWindow::toggleSidebar() {
+    const bool show = !sidebarShown();
+    panel_->setFixedWidth(show ? kSidePanelWidth : kCollapsedPanelWidth);
+    for (QWidget* child : panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->setVisible(show);
+}
+
+bool MainWindow::sidebarShown() const {
+    return panel_->minimumWidth() > kCollapsedPanelWidth;
+}
+
+void MainWindow::showDocumentName(const QString& name) {
+    docName_->setText(name + QStringLiteral(".bsc"));
+}
+
+void MainWindow::createAbbreviation(bool fragment) {
+    bool ok = false;
+    const QString label =
+        QInputDialog::getText(this,
+                              fragment ? QStringLiteral("Create Fragment")
+                                       : QStringLiteral("Create Abbreviation"),
+                              QStringLiteral("Label"), QLineEdit::Normal, QString(), &ok)
+            .trimmed();
+    if (!ok || label.isEmpty()) return;
+    Engine& engine = canvas_->engine();
+    const Json conn = engine.autoConnAtom();
+    const std::optional<int> attachment =
+        conn.is_number_integer() ? std::optional<int>(conn.get<int>()) : std::nullopt;
+    const bool done = fragment ? engine.captureSelectionAsFragment(label.toStdString(), attachment)
+                               : engine.abbreviateSelection(label.toStdString(), attachment);
+    if (!done) showToast(QStringLiteral("Select a structure first"));
 }
 
 void MainWindow::showToast(const QString& text) {

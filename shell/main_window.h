@@ -1,19 +1,32 @@
 #pragma once
-// The one main window: frameless, its own caption bar, the drawing surface, the desktop host
-// and bridge for files and the clipboard, and the exit flow that every close request is routed
-// through.
+// The one main window: frameless, its header with the menus, the tool rail, the drawing
+// surface, the side panel, the dock and the status bar; the desktop host and bridge for files
+// and the clipboard; the command registry behind menus, shortcuts and the palette; and the exit
+// flow that every close request is routed through.
+#include "engine/json.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
 
+class QLabel;
 class QMenu;
+class QMenuBar;
+class QPrinter;
 class QToolButton;
 
 namespace bondscape {
 
+class AnalysisPanel;
 class CaptionBar;
+class CommandPalette;
+class CommandRegistry;
 class DesktopBridge;
+class DockBar;
+class ShortcutDispatcher;
+class StatusBar;
+class ToolRail;
 class DesktopHost;
 class FileDialogs;
 class NativeFileDialogs;
@@ -36,7 +49,14 @@ public:
     DesktopBridge& bridge() { return *bridge_; }
     DesktopHost& host() { return *host_; }
     Toast* toast() const { return toast_; }
-    QMenu* fileMenu() const { return fileMenu_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QMenu* menu(const QString& title) const;
+    CommandRegistry& commands() { return *commands_; }
+    ToolRail* toolRail() const { return rail_; }
+    DockBar* dock() const { return dock_; }
+    StatusBar* statusBar() const { return status_; }
+    AnalysisPanel* analysisPanel() const { return panel_; }
+    CommandPalette* palette() const { return palette_; }
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -48,8 +68,21 @@ public:
     void requestExit();
     void copySelection(bool cut);
     void paste();
+    void pasteInPlace();
     void showLookup();
     void showTemplates();
+    void showAbout();
+    void showPalette();
+    void showShortcutSettings();
+    void newSheet();
+    void printSheet();
+    void pageSetup();
+    void toggleSidebar();
+    bool sidebarShown() const;
+    void createAbbreviation(bool fragment);
+    bool isDark() const { return dark_; }
+    void setDark(bool dark);
+    void showDocumentName(const QString& name);
 
 Q_SIGNALS:
     // Raised when the exit flow has finished and the process may end.
@@ -63,9 +96,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildFileMenu();
+    QWidget* buildHeader();
+    void buildMenus();
     void rebuildRecentMenu();
     void showToast(const QString& text);
+    void showState(const Json& state);
+    void refreshShortcutTexts();
 
     SettingsStore& settings_;
     std::unique_ptr<NativeFileDialogs> nativeDialogs_;
@@ -75,9 +111,19 @@ private:
     CaptionBar* caption_ = nullptr;
     SheetCanvas* canvas_ = nullptr;
     Toast* toast_ = nullptr;
-    QToolButton* fileButton_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
+    std::unique_ptr<CommandRegistry> commands_;
+    ShortcutDispatcher* dispatcher_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QLabel* docName_ = nullptr;
+    QToolButton* themeToggle_ = nullptr;
+    ToolRail* rail_ = nullptr;
+    DockBar* dock_ = nullptr;
+    StatusBar* status_ = nullptr;
+    AnalysisPanel* panel_ = nullptr;
+    CommandPalette* palette_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records
 };
 

@@ -1,5 +1,4 @@
 #include "shell/sheet_canvas.h"
-#include "shell/tool_keys.h"
 
 #include "engine/json_text.h"
 #include "engine/render/painter_surface.h"
@@ -163,13 +162,6 @@ void SheetCanvas::keyPressEvent(QKeyEvent* event) {
     ev.key = keyName(event);
     ev.shift = event->modifiers() & Qt::ShiftModifier;
     ev.ctrl = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    const auto mods = Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier;
-    if (!(event->modifiers() & mods) && !event->isAutoRepeat()) {
-        if (auto tool = toolForKey(ev.key)) {
-            engine_->setTool(*tool);
-            return;
-        }
-    }
     engine_->key(ev);
 }
 

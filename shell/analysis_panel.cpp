@@ -1,0 +1,287 @@
+#include "shell/analysis_panel.h"
+
+#include "engine/engine.h"
+#include "engine/operations.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace bondscape {
+namespace {
+
+QString text(const Json& o, const char* key) {
+    return o.is_object() && o.contains(key) && o[key].is_string()
+               ? QString::fromStdString(o[key].get<std::string>())
+               : QString();
+}
+
+double number(const Json& o, const char* key) {
+    return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<double>() : 0;
+}
+
+QLabel* plain(const QString& t, QWidget* parent, const char* name = "cardValue") {
+    auto* l = new QLabel(t, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QToolButton* copyButton(const std::function<QString()>& value, QWidget* parent,
+                        const std::function<void(const QString&)>& done) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("copyButton"));
+    b->setText(QStringLiteral("⧉"));
+    b->setAutoRaise(true);
+    b->setToolTip(QStringLiteral("Copy to clipboard"));
+    QObject::connect(b, &QToolButton::clicked, b, [b, value, done] {
+        const QString t = value();
+        QApplication::clipboard()->setText(t);
+        done(t);
+        b->setToolTip(QStringLiteral("Copied!"));
+        QTimer::singleShot(1500, b, [b] { b->setToolTip(QStringLiteral("Copy to clipboard")); });
+    });
+    return b;
+}
+
+} // namespace
+
+QString subscriptFormula(const QString& formula) {
+    static const QString digits = QStringLiteral("₀₁₂₃₄₅₆₇₈₉");
+    QString out;
+    for (QChar c : formula)
+        out += c.isDigit() ? digits.at(c.digitValue()) : c;
+    return out;
+}
+
+QString formulaHtml(const QString& formula) {
+    QString out;
+    bool inCount = false;
+    for (QChar c : formula) {
+        if (c.isDigit() != inCount) {
+            out += inCount ? QStringLiteral("</sub>") : QStringLiteral("<sub>");
+            inCount = c.isDigit();
+        }
+        out += QString(c).toHtmlEscaped();
+    }
+    if (inCount) out += QStringLiteral("</sub>");
+    return out;
+}
+
+QString massText(double mw, int heavy) {
+    if (heavy <= 0 || mw <= 0) return QStringLiteral("—");
+    return QString::number(std::floor(mw * 100 + 0.5) / 100, 'f', 2);
+}
+
+AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* parent)
+    : QFrame(parent), engine_(engine) {
+    setObjectName(QStringLiteral("analysisCard"));
+    setProperty("single", single);
+    setProperty("selected", m.value("isSelected", false));
+    key_ = m.contains("minId") ? m["minId"] : Json(nullptr);
+    if (m.contains("atomIds") && m["atomIds"].is_array() && !m["atomIds"].empty() &&
+        m["atomIds"][0].is_number_integer())
+        firstAtom_ = m["atomIds"][0].get<int>();
+    auto copiedTo = [this](const QString& t) {
+        // Pasting on the sheet offers the last copied label text (when the engine keeps one).
+        if (engineOperations().find("rememberCopiedText"))
+            callOperation(engine_, "rememberCopiedText", Json::array({t.toStdString()}));
+        Q_EMIT copied(t);
+    };
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 10, 8, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    const QString formula = text(m, "formulaStr");
+    formula_ = new QLabel(formulaHtml(formula), this);
+    formula_->setTextFormat(Qt::RichText);
+    formula_->setObjectName(QStringLiteral("cardFormula"));
+    grid->addWidget(formula_, row, 0, 1, 2);
+    grid->addWidget(copyButton([formula] { return subscriptFormula(formula); }, this, copiedTo),
+                    row++, 2);
+    const int heavy = static_cast<int>(number(m, "heavy"));
+    const QString mw = massText(number(m, "mw"), heavy);
+    grid->addWidget(plain(QStringLiteral("MW"), this, "cardCaption"), row, 0);
+    mass_ = plain(mw == "—" ? mw : mw + QStringLiteral(" g/mol"), this);
+    grid->addWidget(mass_, row, 1);
+    grid->addWidget(copyButton([mw] { return mw; }, this, copiedTo), row++, 2);
+    grid->addWidget(plain(QStringLiteral("Heavy"), this, "cardCaption"), row, 0);
+    grid->addWidget(plain(QString::number(heavy), this), row++, 1);
+    if (const int rings = static_cast<int>(number(m, "ringCount")); rings > 0) {
+        grid->addWidget(plain(QStringLiteral("Rings"), this, "cardCaption"), row, 0);
+        grid->addWidget(plain(QString::number(rings), this), row++, 1);
+    }
+    if (m.contains("placeholders") && m["placeholders"].is_array() && !m["placeholders"].empty()) {
+        const Json& ph = m["placeholders"];
+        grid->addWidget(
+            plain(ph.size() == 1 ? QStringLiteral("Placeholder") : QStringLiteral("Placeholders"),
+                  this, "cardCaption"),
+            row++, 0, 1, 3);
+        for (const Json& p : ph) {
+            const QString label = text(p, "label");
+            grid->addWidget(plain(label + QStringLiteral(" · unresolved"), this), row, 0, 1, 2);
+            if (p.contains("id") && p["id"].is_number_integer()) {
+                auto* select = new QPushButton(QStringLiteral("Select"), this);
+                const int id = p["id"].get<int>();
+                connect(select, &QPushButton::clicked, this, [this, id] {
+                    callOperation(engine_, "beginPlaceholderAssign", Json::array({id}));
+                });
+                grid->addWidget(select, row, 2);
+            }
+            ++row;
+        }
+    }
+    const QString smiles = text(m, "smiles");
+    if (!smiles.isEmpty()) {
+        grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
+        smiles_ = plain(smiles, this);
+        smiles_->setWordWrap(true);
+        smiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(smiles_, row, 1);
+        grid->addWidget(copyButton([smiles] { return smiles; }, this, copiedTo), row++, 2);
+    }
+    auto* name = new QLineEdit(this);
+    name->setObjectName(QStringLiteral("cardName"));
+    name->setPlaceholderText(QStringLiteral("Add name…"));
+    name->setText(text(m, "name"));
+    connect(name, &QLineEdit::returnPressed, name, [name] { name->clearFocus(); });
+    connect(name, &QLineEdit::editingFinished, this, [this, name] {
+        if (key_.is_null()) return;
+        callOperation(engine_, "setMolName", Json::array({key_, name->text().toStdString()}));
+    });
+    grid->addWidget(name, row, 0, 1, 2);
+    if (!name->text().isEmpty())
+        grid->addWidget(copyButton([name] { return name->text(); }, this, copiedTo), row, 2);
+    grid->setColumnStretch(1, 1);
+}
+
+QString AnalysisCard::formulaText() const {
+    return formula_->text();
+}
+QString AnalysisCard::massValue() const {
+    return mass_->text();
+}
+QString AnalysisCard::smilesText() const {
+    return smiles_ ? smiles_->text() : QString();
+}
+
+void AnalysisCard::mousePressEvent(QMouseEvent* event) {
+    QFrame::mousePressEvent(event);
+    if (firstAtom_ >= 0 && event->button() == Qt::LeftButton)
+        callOperation(engine_, "selectMolecule", Json::array({firstAtom_}));
+}
+
+AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {
+    setObjectName(QStringLiteral("sidePanel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    auto* heading = new QLabel(QStringLiteral("Analysis"), this);
+    heading->setObjectName(QStringLiteral("panelHeading"));
+    column->addWidget(heading);
+    formula_ = new QLabel(this);
+    formula_->setObjectName(QStringLiteral("sheetFormula"));
+    formula_->setTextFormat(Qt::RichText);
+    mass_ = plain(QString(), this, "sheetMass");
+    counts_ = plain(QString(), this, "sheetCounts");
+    atom_ = plain(QString(), this, "selectedAtom");
+    atom_->setWordWrap(true);
+    column->addWidget(formula_);
+    column->addWidget(mass_);
+    column->addWidget(counts_);
+    column->addWidget(atom_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget(scroll_);
+    cardColumn_ = new QVBoxLayout(holder);
+    cardColumn_->setContentsMargins(0, 0, 0, 0);
+    cardColumn_->setSpacing(8);
+    cardColumn_->addStretch(1);
+    scroll_->setWidget(holder);
+    column->addWidget(scroll_, 1);
+}
+
+std::vector<AnalysisCard*> AnalysisPanel::cards() const {
+    std::vector<AnalysisCard*> out;
+    for (int i = 0; i < cardColumn_->count(); ++i)
+        if (auto* c = qobject_cast<AnalysisCard*>(cardColumn_->itemAt(i)->widget()))
+            out.push_back(c);
+    return out;
+}
+
+QString AnalysisPanel::sheetFormula() const {
+    return formula_->text();
+}
+QString AnalysisPanel::sheetMass() const {
+    return mass_->text();
+}
+
+void AnalysisPanel::showState(const Json& s) {
+    const Json chem = s.contains("chem") ? s["chem"] : Json::object();
+    const int heavy = static_cast<int>(number(chem, "heavy"));
+    formula_->setText(formulaHtml(text(chem, "formulaStr")));
+    mass_->setText(QStringLiteral("MW ") + massText(number(chem, "mw"), heavy) +
+                   QStringLiteral(" g/mol"));
+    counts_->setText(QStringLiteral("Heavy %1 · H %2 · Rings %3")
+                         .arg(heavy)
+                         .arg(static_cast<int>(number(chem, "hCount")))
+                         .arg(static_cast<int>(number(chem, "ringCount"))));
+    const Json selected = chem.contains("selected") ? chem["selected"] : Json();
+    if (selected.is_object() && selected.contains("el") && selected["el"].is_string()) {
+        auto sign = [](double v) {
+            const int n = static_cast<int>(v);
+            return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n);
+        };
+        const bool octet = selected.value("octetOk", true);
+        atom_->setText(
+            QStringLiteral("%1 · %2 · %3\nLone pairs %4 · Implicit H %5\nCharge %6 · "
+                           "Formal charge %7\n%8")
+                .arg(text(selected, "el"), text(selected, "name"), text(selected, "hybridization"))
+                .arg(static_cast<int>(number(selected, "lonePairs")))
+                .arg(static_cast<int>(number(selected, "implicitH")))
+                .arg(sign(number(selected, "charge")), sign(number(selected, "formalCharge")),
+                     octet ? QStringLiteral("Octet satisfied")
+                           : QStringLiteral("Octet not satisfied")));
+        atom_->show();
+    } else {
+        atom_->hide();
+    }
+    const Json molecules = chem.contains("molecules") ? chem["molecules"] : Json::array();
+    // Cards are rebuilt only when what they show changed, not on every pointer move.
+    std::string shown = molecules.dump();
+    if (shown != shownCards_) {
+        shownCards_ = std::move(shown);
+        rebuildCards(molecules);
+    }
+}
+
+void AnalysisPanel::rebuildCards(const Json& molecules) {
+    for (AnalysisCard* c : cards()) {
+        cardColumn_->removeWidget(c);
+        c->deleteLater();
+    }
+    if (!molecules.is_array()) return;
+    int at = 0;
+    for (const Json& m : molecules) {
+        auto* card =
+            new AnalysisCard(engine_, m, molecules.size() <= 1, cardColumn_->parentWidget());
+        connect(card, &AnalysisCard::copied, this, &AnalysisPanel::copied);
+        cardColumn_->insertWidget(at++, card);
+        if (m.value("isSelected", false)) {
+            QTimer::singleShot(0, card, [this, card] { scroll_->ensureWidgetVisible(card); });
+        }
+    }
+}
+
+} // namespace bondscape

@@ -1,0 +1,74 @@
+#pragma once
+// The side panel: the sheet's formula and mass, the selected atom, and one analysis card per
+// molecule (formula, mass, heavy atoms, rings, placeholders, SMILES, name) with copy buttons.
+#include "engine/json.h"
+
+#include <QFrame>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace bondscape {
+
+class Engine;
+
+// "C8H10N4O2" with subscript digits: "C₈H₁₀N₄O₂".
+QString subscriptFormula(const QString& formula);
+// The formula as rich text with <sub> counts; plain text (escaped) otherwise.
+QString formulaHtml(const QString& formula);
+// Mass with two decimals, "—" for none.
+QString massText(double mw, int heavy);
+
+class AnalysisCard : public QFrame {
+    Q_OBJECT
+public:
+    AnalysisCard(Engine& engine, const Json& molecule, bool single, QWidget* parent = nullptr);
+    QString formulaText() const;
+    QString massValue() const;
+    QString smilesText() const;
+
+Q_SIGNALS:
+    void copied(const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Engine& engine_;
+    Json key_;
+    int firstAtom_ = -1;
+    QLabel* formula_ = nullptr;
+    QLabel* mass_ = nullptr;
+    QLabel* smiles_ = nullptr;
+};
+
+class AnalysisPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit AnalysisPanel(Engine& engine, QWidget* parent = nullptr);
+    void showState(const Json& state);
+    std::vector<AnalysisCard*> cards() const;
+    QString sheetFormula() const;
+    QString sheetMass() const;
+
+Q_SIGNALS:
+    void copied(const QString& text);
+
+private:
+    void rebuildCards(const Json& molecules);
+
+    Engine& engine_;
+    QLabel* formula_;
+    QLabel* mass_;
+    QLabel* counts_;
+    QLabel* atom_;
+    QVBoxLayout* cardColumn_;
+    QScrollArea* scroll_;
+    std::string shownCards_; // the molecules the cards were built from
+};
+
+} // namespace bondscape

@@ -1,0 +1,263 @@
+#include "shell/dock_bar.h"
+
+#include "engine/chemistry/elements.h"
+#include "engine/engine.h"
+#include "engine/operations.h"
+#include "shell/command_registry.h"
+#include "shell/icons.h"
+#include "shell/key_text.h"
+#include "shell/periodic_table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <cmath>
+
+namespace bondscape {
+namespace {
+
+const char* const kQuickElements[] = {"C", "H", "N", "O", "F", "S", "P", "Cl", "Br"};
+
+QString text(const Json& o, const char* key) {
+    return o.contains(key) && o[key].is_string() ? QString::fromStdString(o[key].get<std::string>())
+                                                 : QString();
+}
+
+int integer(const Json& o, const char* key, int fallback) {
+    return o.contains(key) && o[key].is_number() ? static_cast<int>(o[key].get<double>())
+                                                 : fallback;
+}
+
+bool flag(const Json& o, const char* key) {
+    return o.contains(key) && o[key].is_boolean() && o[key].get<bool>();
+}
+
+QLabel* groupLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(QStringLiteral("dockGroup"));
+    label->setContentsMargins(2, 0, 6, 0);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    return label;
+}
+
+} // namespace
+
+DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
+    : QWidget(parent), engine_(engine), commands_(commands) {
+    setObjectName(QStringLiteral("dock"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(60);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(3);
+    auto op = [this](const char* name, Json args = Json::array()) {
+        callOperation(engine_, name, args);
+    };
+
+    row->addWidget(groupLabel(QStringLiteral("Element"), this));
+    for (const char* symbol : kQuickElements) {
+        const QString sym = QString::fromLatin1(symbol);
+        const ElementInfo* info = elementInfo(symbol);
+        QToolButton* b = addButton(
+            "el-" + sym, {},
+            info ? QString::fromUtf8(info->name.data(), static_cast<qsizetype>(info->name.size()))
+                 : sym);
+        b->setText(sym);
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this,
+                [op, symbol] { op("setElement", Json::array({symbol})); });
+        row->addWidget(b);
+    }
+    periodic_ = addButton(QStringLiteral("periodic"), QStringLiteral("periodic"),
+                          QStringLiteral("Periodic table"));
+    table_ = new PeriodicTablePopup(this);
+    connect(periodic_, &QToolButton::clicked, this, [this] { table_->openNextTo(periodic_); });
+    connect(table_, &PeriodicTablePopup::picked, this,
+            [op](const QString& s) { op("setElement", Json::array({s.toStdString()})); });
+    row->addWidget(periodic_);
+    QToolButton* molecules = addButton(QStringLiteral("molecules"), QStringLiteral("molecules"),
+                                       QStringLiteral("Open Library"));
+    connect(molecules, &QToolButton::clicked, this, &DockBar::moleculesRequested);
+    row->addWidget(molecules);
+    row->addSpacing(14);
+
+    row->addWidget(groupLabel(QStringLiteral("Bond"), this));
+    const std::pair<int, const char*> orders[] = {
+        {1, "bond"}, {2, "bond-order-2"}, {3, "bond-order-3"}};
+    const char* orderTips[] = {"Single bond", "Double bond", "Triple bond"};
+    for (const auto& [order, icon] : orders) {
+        QToolButton* b =
+            addButton(QStringLiteral("bond-%1").arg(order), icon, orderTips[order - 1]);
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [op, order] {
+            op("setTool", Json::array({"draw"}));
+            op("setDrawStereo", Json::array({""}));
+            op("setBondOrder", Json::array({order}));
+        });
+        row->addWidget(b);
+    }
+    row->addSpacing(14);
+    row->addWidget(groupLabel(QStringLiteral("Stereo"), this));
+    const std::pair<const char*, const char*> stereos[] = {
+        {"wedge", "Wedge (up)"}, {"hash", "Hash (down)"}, {"wavy", "Wavy"}, {"bold", "Bold"}};
+    for (const auto& [kind, tip] : stereos) {
+        const QString icon = QString(kind) == "wedge" || QString(kind) == "hash"
+                                 ? QString(kind)
+                                 : QStringLiteral("bond-") + kind;
+        QToolButton* b = addButton(QStringLiteral("stereo-") + kind, icon, tip);
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [op, kind] {
+            op("setTool", Json::array({"draw"}));
+            op("setDrawStereo", Json::array({kind}));
+        });
+        row->addWidget(b);
+    }
+    row->addSpacing(14);
+    row->addWidget(groupLabel(QStringLiteral("Ring"), this));
+    struct RingKind {
+        const char* name;
+        int size;
+        bool arom;
+        const char* tip;
+    };
+    const RingKind rings[] = {{"ring6", 6, false, "Cyclohexane"},
+                              {"benzene", 6, true, "Benzene"},
+                              {"ring5", 5, false, "Cyclopentane"},
+                              {"ring5-arom", 5, true, "Aromatic five-membered ring"}};
+    for (const RingKind& k : rings) {
+        QToolButton* b = addButton(QStringLiteral("ring-") + k.name, k.name, k.tip);
+        b->setCheckable(true);
+        const int size = k.size;
+        const bool arom = k.arom;
+        connect(b, &QToolButton::clicked, this, [op, size, arom] {
+            op("setRingSize", Json::array({size}));
+            op("setAromatic", Json::array({arom}));
+        });
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+
+    auto action = [this, row, op](const QString& name, const QString& icon, const QString& tip,
+                                  const char* operation, Json args = Json::array()) {
+        QToolButton* b = addButton(name, icon, tip);
+        connect(b, &QToolButton::clicked, this, [op, operation, args] { op(operation, args); });
+        row->addWidget(b);
+        return b;
+    };
+    action(QStringLiteral("zoom-out"), QStringLiteral("zoom-out"), QStringLiteral("Zoom out"),
+           "zoomOut");
+    zoom_ = new QLabel(this);
+    zoom_->setObjectName(QStringLiteral("zoomReadout"));
+    zoom_->setAlignment(Qt::AlignCenter);
+    zoom_->setMinimumWidth(48);
+    row->addWidget(zoom_);
+    action(QStringLiteral("zoom-in"), QStringLiteral("zoom-in"), QStringLiteral("Zoom in"),
+           "zoomIn");
+    QToolButton* pan =
+        addButton(QStringLiteral("pan"), QStringLiteral("pan"), QStringLiteral("Pan"));
+    pan->setCheckable(true);
+    connect(pan, &QToolButton::clicked, this, [this, op] {
+        op("setTool", Json::array({engine_.getTool() == "pan" ? "select" : "pan"}));
+    });
+    row->addWidget(pan);
+    action(QStringLiteral("pan-left"), QStringLiteral("pan-left"), QStringLiteral("Pan left"),
+           "panBy", Json::array({-0.45, 0}));
+    action(QStringLiteral("pan-up"), QStringLiteral("pan-up"), QStringLiteral("Pan up"), "panBy",
+           Json::array({0, 0.45}));
+    action(QStringLiteral("pan-down"), QStringLiteral("pan-down"), QStringLiteral("Pan down"),
+           "panBy", Json::array({0, -0.45}));
+    action(QStringLiteral("pan-right"), QStringLiteral("pan-right"), QStringLiteral("Pan right"),
+           "panBy", Json::array({0.45, 0}));
+    QToolButton* grid = action(QStringLiteral("grid"), QStringLiteral("grid"),
+                               QStringLiteral("Show grid"), "toggleGrid");
+    grid->setCheckable(true);
+    action(QStringLiteral("reset-view"), QStringLiteral("reset-view"), QStringLiteral("Reset view"),
+           "resetView");
+    refreshShortcuts();
+}
+
+QToolButton* DockBar::addButton(const QString& name, const QString& icon, const QString& tip) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("dock-") + name);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(34, 34);
+    b->setIconSize(QSize(22, 22));
+    b->setToolTip(tip);
+    buttons_[name] = b;
+    if (!icon.isEmpty()) {
+        icons_[name] = icon;
+        b->setIcon(lineIcon(icon, iconColor_, 22));
+    }
+    return b;
+}
+
+void DockBar::setIconColor(const QColor& color) {
+    iconColor_ = color;
+    updateIcons();
+}
+
+void DockBar::updateIcons() {
+    for (const auto& [name, icon] : icons_)
+        buttons_[name]->setIcon(lineIcon(icon, iconColor_, 22));
+}
+
+QToolButton* DockBar::elementButton(const QString& symbol) const {
+    return button("el-" + symbol);
+}
+
+QToolButton* DockBar::button(const QString& name) const {
+    auto it = buttons_.find(name);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QString DockBar::zoomText() const {
+    return zoom_->text();
+}
+
+void DockBar::refreshShortcuts() {
+    // The four element commands and the library carry their shortcuts in their tooltips.
+    for (const char* symbol : {"C", "O", "N", "H"}) {
+        const QString id = QStringLiteral("element.") + symbol;
+        const CommandSpec* command = commands_.find(id);
+        const QString keys = displayedKeyText(commands_.shortcutFor(id));
+        if (QToolButton* b = elementButton(symbol); b && command)
+            b->setToolTip(keys.isEmpty() ? command->label : command->label + " (" + keys + ")");
+    }
+    const QString library =
+        displayedKeyText(commands_.shortcutFor(QStringLiteral("insert.library")));
+    button(QStringLiteral("molecules"))
+        ->setToolTip(library.isEmpty() ? QStringLiteral("Open Library")
+                                       : QStringLiteral("Open Library (") + library + ")");
+}
+
+void DockBar::showState(const Json& s) {
+    const QString tool = text(s, "tool");
+    const QString element = text(s, "element");
+    const QString stereo = text(s, "drawStereo");
+    const int order = integer(s, "bondOrder", 1);
+    for (const char* symbol : kQuickElements)
+        elementButton(symbol)->setChecked(tool == "atom" && element == QLatin1String(symbol));
+    for (int n = 1; n <= 3; ++n)
+        button(QStringLiteral("bond-%1").arg(n))
+            ->setChecked(tool == "draw" && stereo.isEmpty() && order == n);
+    for (const char* kind : {"wedge", "hash", "wavy", "bold"})
+        button(QStringLiteral("stereo-") + kind)
+            ->setChecked(tool == "draw" && stereo == QLatin1String(kind));
+    const int size = integer(s, "ringSize", 6);
+    const bool arom = flag(s, "ringArom");
+    const std::pair<const char*, std::pair<int, bool>> rings[] = {{"ring6", {6, false}},
+                                                                  {"benzene", {6, true}},
+                                                                  {"ring5", {5, false}},
+                                                                  {"ring5-arom", {5, true}}};
+    for (const auto& [name, kind] : rings)
+        button(QStringLiteral("ring-") + name)
+            ->setChecked(tool == "ring" && size == kind.first && arom == kind.second);
+    button(QStringLiteral("pan"))->setChecked(tool == "pan");
+    button(QStringLiteral("grid"))->setChecked(flag(s, "gridOn"));
+    const double zoom = s.contains("zoom") && s["zoom"].is_number() ? s["zoom"].get<double>() : 1;
+    zoom_->setText(QString::number(std::floor(zoom * 100 + 0.5)) + '%');
+}
+
+} // namespace bondscape

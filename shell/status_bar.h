@@ -1,0 +1,47 @@
+#pragma once
+// The status bar: active tool, selection, cursor and last press positions, heavy atoms, zoom
+// and the version.
+#include "engine/json.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace bondscape {
+
+inline constexpr const char* kVersion = "0.4.14";
+
+// " 1.25, -0.50 u": two decimals, a blank before a non-negative number.
+QString modelCoordinates(double x, double y);
+// The selection as the status bar names it ("C · sp3", "C6H6", "bond", "3 arrows", "label",
+// "bracket", "none").
+QString selectionSummary(const Json& state);
+// The active tool's label ("Select", "Draw bond", …), or its id when it has none.
+QString toolLabel(const QString& toolId);
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+    void showState(const Json& state);
+    // The surface's pointer and press notifications.
+    void showNotification(const QString& name, const Json& detail);
+
+    QString toolText() const;
+    QString selectionText() const;
+    QString cursorText() const;
+    QString clickedText() const;
+    QString heavyText() const;
+    QString zoomText() const;
+
+private:
+    QLabel* tool_;
+    QLabel* sel_;
+    QLabel* cursor_;
+    QLabel* clicked_;
+    QLabel* heavy_;
+    QLabel* zoom_;
+};
+
+} // namespace bondscape

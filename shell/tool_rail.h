@@ -1,0 +1,59 @@
+#pragma once
+// The tool rail: one button per tool in rail order with its icon and key badge, and the
+// Molecules button after the reaction tool. Buttons follow the engine state (the active tool,
+// the armed element, bond, ring and fill colour) and the shortcut assignments.
+#include "engine/json.h"
+
+#include <QColor>
+#include <QToolButton>
+#include <QWidget>
+#include <map>
+
+class QLabel;
+
+namespace bondscape {
+
+class CommandRegistry;
+class Engine;
+
+class RailButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RailButton(QWidget* parent = nullptr);
+    void setBadge(const QString& text);
+    QString badge() const;
+    // A small round swatch in a corner (the fill tool's colour); invalid hides it.
+    void setSwatch(const QColor& color, bool crossed = false);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* badge_;
+    QLabel* swatch_;
+};
+
+class ToolRail : public QWidget {
+    Q_OBJECT
+public:
+    ToolRail(Engine& engine, CommandRegistry& commands, QWidget* parent = nullptr);
+
+    void showState(const Json& state);
+    void refreshShortcuts();
+    void setIconColor(const QColor& color);
+    RailButton* button(const QString& toolId) const; // "molecules" for the Molecules button
+
+private:
+    void updateIcons();
+
+    Engine& engine_;
+    CommandRegistry& commands_;
+    std::map<QString, RailButton*> buttons_;
+    QColor iconColor_ = QColor(0x33, 0x36, 0x3b);
+    Json state_ = Json::object();
+};
+
+// The tools of the rail in order: tool id, icon name.
+const std::vector<std::pair<QString, QString>>& railTools();
+
+} // namespace bondscape

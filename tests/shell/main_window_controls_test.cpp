@@ -1,0 +1,242 @@
+// The window a chemist works in, driven through its own controls: menus, shortcuts, the rail,
+// the dock, the periodic table, the palette, the analysis cards and the status bar.
+#include "engine/engine.h"
+#include "shell/analysis_panel.h"
+#include "shell/command_palette.h"
+#include "shell/command_registry.h"
+#include "shell/command_table.h"
+#include "shell/dock_bar.h"
+#include "shell/keyboard_settings.h"
+#include "shell/main_window.h"
+#include "shell/periodic_table.h"
+#include "shell/sheet_canvas.h"
+#include "shell/status_bar.h"
+#include "shell/tool_rail.h"
+#include "src/settings_store.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace bondscape {
+namespace {
+
+class WindowControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w = std::make_unique<MainWindow>(settings);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        w->canvas()->setFocus();
+    }
+    Engine& engine() { return w->canvas()->engine(); }
+    QAction* action(const char* id) { return w->commands().action(id); }
+    bool enabled(const char* id) {
+        w->commands().refresh();
+        return action(id)->isEnabled();
+    }
+    void clickCanvas(QPoint at) { QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, at); }
+
+    QTemporaryDir dir;
+    SettingsStore settings{dir.path()};
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(WindowControlsTest, EveryMenuEntryIsThereWithItsLabelAndShortcut) {
+    std::vector<QString> titles;
+    for (QAction* a : w->menuBar()->actions())
+        titles.push_back(a->text());
+    EXPECT_EQ(titles,
+              (std::vector<QString>{"File", "Edit", "View", "Insert", "Structure", "Help"}));
+    // Every command the menu table names is reachable in its menu.
+    for (const MenuLayout& layout : menuLayout()) {
+        QMenu* menu = w->menu(layout.title);
+        ASSERT_NE(menu, nullptr) << layout.title.toStdString();
+        for (const QString& entry : layout.entries) {
+            if (entry == "-" || entry == "<" || entry.startsWith('>')) continue;
+            QAction* a = w->commands().action(entry);
+            ASSERT_NE(a, nullptr) << entry.toStdString();
+            EXPECT_FALSE(a->associatedObjects().isEmpty()) << entry.toStdString();
+        }
+    }
+    const std::pair<const char*, const char*> texts[] = {
+        {"file.saveAs", "Save As…\tCtrl + Shift + S"},
+        {"edit.redo", "Redo\tCtrl + Shift + Z"},
+        {"view.zoomIn", "Zoom In\t+"},
+        {"tool.charge", "Charge\tShift + C"},
+        {"structure.rotateLeft", "Rotate 90° Left"},
+        {"insert.structure", "Structure from SMILES / IUPAC / CAS…"},
+        {"help.shortcuts", "Keyboard Shortcuts…\tCtrl + Alt + K"},
+    };
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(action(id)->text(), QString::fromUtf8(text));
+}
+
+TEST_F(WindowControlsTest, EnabledRulesFollowTheSheet) {
+    const char* needContent[] = {"file.print",      "edit.selectAll",       "view.fitDrawing",
+                                 "structure.tidy",  "structure.rotateLeft", "structure.rotateRight",
+                                 "structure.flipH", "structure.flipV"};
+    for (const char* id : needContent)
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(enabled("file.close")); // one sheet
+    EXPECT_FALSE(enabled("edit.undo"));
+    EXPECT_FALSE(enabled("edit.copy"));
+    engine().loadCaffeine();
+    for (const char* id : needContent)
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_TRUE(enabled("edit.undo"));
+    EXPECT_FALSE(enabled("edit.copy"));
+    engine().selectAll();
+    EXPECT_TRUE(enabled("edit.copy"));
+}
+
+TEST_F(WindowControlsTest, ShortcutsDispatchOnceAndNeverIntoTextFields) {
+    const bool grid = engine().displaySettings().gridOn;
+    QTest::keyClick(w->canvas(), Qt::Key_G);
+    EXPECT_NE(engine().displaySettings().gridOn, grid);
+    w->commands().refresh();
+    EXPECT_EQ(action("view.grid")->isChecked(), engine().displaySettings().gridOn);
+
+    // In a text field G is typing.
+    engine().loadCaffeine();
+    QApplication::processEvents();
+    auto* name = w->analysisPanel()->findChild<QLineEdit*>(QStringLiteral("cardName"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, "G");
+    EXPECT_EQ(name->text(), "G");
+    EXPECT_NE(engine().displaySettings().gridOn, grid);
+
+    // Ctrl+K opens the palette once; "zoom" lists the two zoom commands under View.
+    w->canvas()->setFocus();
+    QTest::keyClick(w->canvas(), Qt::Key_K, Qt::ControlModifier);
+    CommandPalette* palette = w->palette();
+    ASSERT_TRUE(palette->isVisible());
+    QTest::keyClicks(palette->input(), "zoom");
+    QStringList shown;
+    for (int i = 0; i < palette->list()->count(); ++i)
+        shown << palette->list()->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"View", "Zoom In    +", "Zoom Out    -"}));
+    QTest::keyClick(palette->input(), Qt::Key_Return);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_NEAR(engine().getZoom(), 1.1, 0.2);
+}
+
+TEST_F(WindowControlsTest, DrawingBenzeneByKeyAndClickShowsItsCardAndUndoRemovesIt) {
+    QTest::keyClick(w->canvas(), Qt::Key_R);
+    EXPECT_EQ(engine().getTool(), "ring");
+    EXPECT_TRUE(w->toolRail()->button("ring")->isChecked());
+    const QPoint centre = w->canvas()->rect().center();
+    QTest::mouseMove(w->canvas(), centre);
+    clickCanvas(centre);
+    QApplication::processEvents();
+    auto cards = w->analysisPanel()->cards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->formulaText(), "C<sub>6</sub>H<sub>6</sub>");
+    EXPECT_EQ(cards[0]->massValue(), "78.11 g/mol");
+    EXPECT_EQ(cards[0]->smilesText(), "C1=CC=CC=C1");
+    EXPECT_TRUE(QRegularExpression(R"(^[ -]\d+\.\d\d, [ -]\d+\.\d\d u$)")
+                    .match(w->statusBar()->cursorText())
+                    .hasMatch())
+        << w->statusBar()->cursorText().toStdString();
+    EXPECT_EQ(w->statusBar()->heavyText(), "6");
+
+    QTest::keyClick(w->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(engine().mol().atoms.empty());
+    EXPECT_TRUE(w->analysisPanel()->cards().empty());
+}
+
+TEST_F(WindowControlsTest, RailDockAndPeriodicTableArmToolsAndElements) {
+    QTest::mouseClick(w->toolRail()->button("draw"), Qt::LeftButton);
+    EXPECT_EQ(engine().getTool(), "draw");
+    QTest::mouseClick(w->dock()->elementButton("N"), Qt::LeftButton);
+    EXPECT_EQ(engine().getTool(), "atom");
+    EXPECT_EQ(engine().getElement(), "N");
+    EXPECT_TRUE(w->dock()->elementButton("N")->isChecked());
+    EXPECT_FALSE(w->dock()->elementButton("O")->isChecked());
+    EXPECT_EQ(w->toolRail()->button("atom")->text(), "N");
+    EXPECT_EQ(w->toolRail()->button("atom")->toolTip(), "Atom: N (A)");
+
+    QTest::mouseClick(w->dock()->periodicButton(), Qt::LeftButton);
+    PeriodicTablePopup* table = w->dock()->periodicTable();
+    ASSERT_TRUE(table->isVisible());
+    QTest::mouseClick(table->cell("Se"), Qt::LeftButton);
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_EQ(engine().getElement(), "Se");
+
+    // Arming a wedge swaps the rail's bond icon; the dock marks the wedge while drawing bonds.
+    QTest::mouseClick(w->dock()->button("stereo-wedge"), Qt::LeftButton);
+    EXPECT_EQ(engine().getTool(), "draw");
+    EXPECT_TRUE(w->dock()->button("stereo-wedge")->isChecked());
+    EXPECT_FALSE(w->dock()->button("bond-1")->isChecked());
+    QTest::mouseClick(w->toolRail()->button("select"), Qt::LeftButton);
+    EXPECT_FALSE(w->dock()->button("stereo-wedge")->isChecked());
+    EXPECT_FALSE(w->dock()->elementButton("Se") && w->dock()->elementButton("Se")->isChecked());
+}
+
+TEST_F(WindowControlsTest, AReassignedShortcutChangesDispatchMenuAndRailAtOnce) {
+    KeyboardSettingsDialog page(w->commands(), settings, w.get());
+    KeyCaptureButton* key = page.keyButton("tool.ring");
+    ASSERT_NE(key, nullptr);
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_EQ(key->text(), QString::fromUtf8("Press keys…"));
+    QTest::keyClick(key, Qt::Key_Shift, Qt::ShiftModifier); // a lone modifier keeps listening
+    QTest::keyClick(key, Qt::Key_J);
+    EXPECT_EQ(key->text(), "J");
+    EXPECT_EQ(action("tool.ring")->text(), "Ring\tJ");
+    EXPECT_EQ(w->toolRail()->button("ring")->toolTip(), "Ring (J)");
+    // A key another command holds is refused on the button.
+    QTest::mouseClick(page.keyButton("tool.draw"), Qt::LeftButton);
+    QTest::keyClick(page.keyButton("tool.draw"), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(page.keyButton("tool.draw")->text(), QString::fromUtf8("Reserved: Command Palette…"));
+    page.accept();
+    EXPECT_EQ(loadShortcutAssignments(settings).at("tool.ring"), "J");
+
+    w->canvas()->setFocus();
+    QTest::keyClick(w->canvas(), Qt::Key_J);
+    EXPECT_EQ(engine().getTool(), "ring");
+    QTest::keyClick(w->canvas(), Qt::Key_Escape);
+    QTest::keyClick(w->canvas(), Qt::Key_R);
+    EXPECT_EQ(engine().getTool(), "select");
+    // The next window reads the stored assignment.
+    MainWindow next(settings);
+    EXPECT_EQ(next.commands().shortcutFor("tool.ring"), "J");
+}
+
+TEST(StatusBarTexts, SelectionSummaryAndCoordinates) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"chem":{"selected":{"el":"N","hybridization":"sp3"}}})", "N · sp3"},
+        {R"({"chem":{"selected":{"el":null,"formulaStr":"C2H6O"}}})", "C2H6O"},
+        {R"({"chem":{"selected":null},"selBond":{"a":1,"b":2}})", "bond"},
+        {R"({"selArrowCount":3,"selArrow":0})", "3 arrows"},
+        {R"({"selArrowCount":0,"selArrow":2})", "arrow"},
+        {R"({"selTextCount":1,"selText":4})", "label"},
+        {R"({"selTextCount":2})", "2 labels"},
+        {R"({"selBracket":1})", "bracket"},
+        {R"({"chem":{"selected":null},"selArrow":null})", "none"},
+    };
+    for (const auto& [state, expected] : cases)
+        EXPECT_EQ(selectionSummary(Json::parse(state)), QString::fromUtf8(expected)) << state;
+    EXPECT_EQ(modelCoordinates(1.256, -0.5), " 1.26, -0.50 u");
+    EXPECT_EQ(modelCoordinates(-0.001, 0), " 0.00,  0.00 u");
+}
+
+TEST(PeriodicTablePlacement, CentredOnItsButtonAndKeptInsideTheWindow) {
+    const QRect window(0, 0, 1000, 800);
+    // Upper half: below the button with a 10-pixel gap.
+    EXPECT_EQ(popupPosition(QRect(400, 100, 40, 30), QSize(200, 100), window), QPoint(320, 140));
+    // Lower half, near the left edge: above it, 16 pixels inside.
+    EXPECT_EQ(popupPosition(QRect(0, 700, 40, 30), QSize(200, 100), window), QPoint(16, 590));
+}
+
+} // namespace
+} // namespace bondscape
