@@ -5,6 +5,7 @@
 #include "engine/sheet_from_file.h"
 #include "shell/about_dialog.h"
 #include "shell/analysis_panel.h"
+#include "shell/canvas_context_menu.h"
 #include "shell/caption_bar.h"
 #include "shell/clipboard_flow.h"
 #include "shell/command_palette.h"
@@ -13,6 +14,7 @@
 #include "shell/desktop_bridge.h"
 #include "shell/dock_bar.h"
 #include "shell/icons.h"
+#include "shell/inplace_editors.h"
 #include "shell/keyboard_settings.h"
 #include "shell/lookup_dialog.h"
 #include "shell/native_file_dialogs.h"
@@ -125,6 +127,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     setCentralWidget(central);
     toast_ = new Toast(central);
     palette_ = new CommandPalette(*commands_, central);
+    editors_ = new InPlaceEditors(engine, *canvas_);
 
     if (!dialogs) {
         nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
@@ -295,6 +298,7 @@ void MainWindow::rebuildRecentMenu() {
 }
 
 void MainWindow::showState(const Json& state) {
+    editors_->follow(state);
     commands_->refresh();
     rail_->showState(state);
     dock_->showState(state);
@@ -330,6 +334,10 @@ void MainWindow::setDark(bool dark) {
 
 void MainWindow::newSheet() {
     bridge_->newSheet();
+}
+
+void MainWindow::pasteAt(QPointF point) {
+    showToast(pasteFromClipboard(canvas_->engine(), *host_, point).message);
 }
 
 void MainWindow::pasteInPlace() {

@@ -6,6 +6,7 @@
 #include "engine/json.h"
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
@@ -24,6 +25,7 @@ class CommandPalette;
 class CommandRegistry;
 class DesktopBridge;
 class DockBar;
+class InPlaceEditors;
 class ShortcutDispatcher;
 class StatusBar;
 class ToolRail;
@@ -57,6 +59,7 @@ public:
     StatusBar* statusBar() const { return status_; }
     AnalysisPanel* analysisPanel() const { return panel_; }
     CommandPalette* palette() const { return palette_; }
+    InPlaceEditors* editors() const { return editors_; }
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -69,6 +72,7 @@ public:
     void copySelection(bool cut);
     void paste();
     void pasteInPlace();
+    void pasteAt(QPointF point); // surface pixels
     void showLookup();
     void showTemplates();
     void showAbout();
@@ -122,6 +126,7 @@ private:
     StatusBar* status_ = nullptr;
     AnalysisPanel* panel_ = nullptr;
     CommandPalette* palette_ = nullptr;
+    InPlaceEditors* editors_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records

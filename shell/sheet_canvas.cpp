@@ -3,6 +3,7 @@
 #include "engine/json_text.h"
 #include "engine/render/painter_surface.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,6 +164,11 @@ void SheetCanvas::keyPressEvent(QKeyEvent* event) {
     ev.shift = event->modifiers() & Qt::ShiftModifier;
     ev.ctrl = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     engine_->key(ev);
+}
+
+void SheetCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    Q_EMIT contextMenuAt(event->pos());
 }
 
 void SheetCanvas::keyReleaseEvent(QKeyEvent* event) {

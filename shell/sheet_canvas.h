@@ -28,6 +28,8 @@ public:
 Q_SIGNALS:
     // The engine's notifications, for the status bar and the bug reporter.
     void notified(const QString& name, const QString& detailJson);
+    // A secondary press at this surface point asks for the context menu.
+    void contextMenuAt(QPoint at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +42,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

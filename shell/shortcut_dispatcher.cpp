@@ -41,7 +41,7 @@ bool ShortcutDispatcher::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || !window_ || widget->window() != window_) return false;
     if (capturing_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
-    if (takesTyping(QApplication::focusWidget())) return false;
+    if (takesTyping(widget) || takesTyping(QApplication::focusWidget())) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const CommandSpec* command = commands_.commandForKey(keyText(*key));
     if (!command) return false;

@@ -2,15 +2,18 @@
 // the dock, the periodic table, the palette, the analysis cards and the status bar.
 #include "engine/engine.h"
 #include "shell/analysis_panel.h"
+#include "shell/canvas_context_menu.h"
 #include "shell/command_palette.h"
 #include "shell/command_registry.h"
 #include "shell/command_table.h"
 #include "shell/dock_bar.h"
+#include "shell/inplace_editors.h"
 #include "shell/keyboard_settings.h"
 #include "shell/main_window.h"
 #include "shell/periodic_table.h"
 #include "shell/sheet_canvas.h"
 #include "shell/status_bar.h"
+#include "shell/toast.h"
 #include "shell/tool_rail.h"
 #include "src/settings_store.h"
 
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace bondscape {
@@ -210,6 +214,63 @@ TEST_F(WindowControlsTest, AReassignedShortcutChangesDispatchMenuAndRailAtOnce) 
     // The next window reads the stored assignment.
     MainWindow next(settings);
     EXPECT_EQ(next.commands().shortcutFor("tool.ring"), "J");
+}
+
+TEST_F(WindowControlsTest, TheAtomLabelEditorFollowsTheEngineAndHandsBackWhatWasTyped) {
+    engine().loadCaffeine();
+    const int id = engine().mol().atoms.front().id;
+    ASSERT_TRUE(engine().beginAtomLabelEdit(id));
+    QLineEdit* editor = w->editors()->atomLabelEditor();
+    ASSERT_NE(editor, nullptr);
+    const Json info = engine().getEditingAtomLabelInfo();
+    EXPECT_NEAR(editor->geometry().center().x(), info["sx"].get<double>(), 1.5);
+    // Zooming while typing keeps the text and moves the field with the atom.
+    editor->setText("OM");
+    engine().zoomIn();
+    ASSERT_EQ(w->editors()->atomLabelEditor(), editor);
+    EXPECT_EQ(editor->text(), "OM");
+    EXPECT_NEAR(editor->geometry().center().x(),
+                engine().getEditingAtomLabelInfo()["sx"].get<double>(), 1.5);
+    QTest::keyClicks(editor, "e");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w->editors()->atomLabelEditor(), nullptr);
+    EXPECT_TRUE(engine().getEditingAtomLabelInfo().is_null());
+    EXPECT_EQ(engine().mol().atom(id)->el, "OMe");
+
+    // Escape keeps the old label.
+    ASSERT_TRUE(engine().beginAtomLabelEdit(id));
+    editor = w->editors()->atomLabelEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Ph");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(engine().mol().atom(id)->el, "OMe");
+}
+
+TEST_F(WindowControlsTest, ASecondaryPressCopiesThePressedObjectAndOffersItsCommands) {
+    engine().loadCaffeine();
+    const Atom& atom = engine().mol().atoms.front();
+    const Point at = engine().view().toScreen(atom.x, atom.y);
+    QMenu* menu =
+        buildCanvasContextMenu(*w, QPoint(int(std::lround(at.x)), int(std::lround(at.y))));
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    EXPECT_EQ(items,
+              (QStringList{"Copy", "Duplicate", "Display resonance form", "Create abbreviation",
+                           "Create fragment", "Delete", "Paste", "Select all"}));
+    EXPECT_TRUE(engine().hasClipboard());
+    EXPECT_TRUE(engine().hasSelection());
+    EXPECT_EQ(w->toast()->text(), QString::fromUtf8("Copied — ⌘V to paste"));
+    delete menu;
+
+    // On empty paper without a selection: only Paste and Select all.
+    engine().clearSelection();
+    menu = buildCanvasContextMenu(*w, QPoint(5, 5));
+    items.clear();
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    EXPECT_EQ(items, (QStringList{"Paste", "Select all"}));
+    delete menu;
 }
 
 TEST(StatusBarTexts, SelectionSummaryAndCoordinates) {
