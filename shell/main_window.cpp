@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "engine/json_text.h"
+#include "engine/render/bundled_fonts.h"
 #include "engine/operations.h"
 #include "engine/sheet_from_file.h"
 #include "shell/about_dialog.h"
@@ -18,9 +19,11 @@
 #include "shell/keyboard_settings.h"
 #include "shell/lookup_dialog.h"
 #include "shell/native_file_dialogs.h"
+#include "shell/overflow_bar.h"
 #include "shell/sheet_canvas.h"
 #include "shell/sheet_printing.h"
 #include "shell/shortcut_dispatcher.h"
+#include "shell/side_panel.h"
 #include "shell/status_bar.h"
 #include "shell/templates_dialog.h"
 #include "shell/toast.h"
@@ -53,8 +56,6 @@ namespace bondscape {
 
 namespace {
 constexpr int kHeaderHeight = 44;
-constexpr int kSidePanelWidth = 332;
-constexpr int kCollapsedPanelWidth = 28;
 constexpr const char* kThemeKey = "molvane-theme-paper";
 } // namespace
 
@@ -92,6 +93,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
                        QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), settings_(settings) {
     ensureShellResources();
+    loadBundledFonts(); // the interface is set in the shipped face too
     setWindowTitle(QStringLiteral("Bondscape — Clean Paper"));
     resize(kInitialWidth, kInitialHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -111,7 +113,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
 
     rail_ = new ToolRail(engine, *commands_, central);
     panel_ = new AnalysisPanel(engine, central);
-    panel_->setFixedWidth(kSidePanelWidth);
+    side_ = new SidePanel(panel_, central);
     dock_ = new DockBar(engine, *commands_, central);
     status_ = new StatusBar(central);
     auto* middle = new QHBoxLayout;
@@ -119,11 +121,13 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     middle->setSpacing(0);
     middle->addWidget(rail_);
     middle->addWidget(canvas_, 1);
-    middle->addWidget(panel_);
+    middle->addWidget(side_);
     column->addWidget(caption_);
     column->addLayout(middle, 1);
-    column->addWidget(dock_);
-    column->addWidget(status_);
+    dockBar_ = new OverflowBar(dock_, central);
+    statusBarFrame_ = new OverflowBar(status_, central);
+    column->addWidget(dockBar_);
+    column->addWidget(statusBarFrame_);
     setCentralWidget(central);
     toast_ = new Toast(central);
     palette_ = new CommandPalette(*commands_, central);
@@ -394,14 +398,11 @@ void MainWindow::pageSetup() {
 }
 
 void MainWindow::toggleSidebar() {
-    const bool show = !sidebarShown();
-    panel_->setFixedWidth(show ? kSidePanelWidth : kCollapsedPanelWidth);
-    for (QWidget* child : panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->setVisible(show);
+    side_->setCollapsed(!side_->collapsed());
 }
 
 bool MainWindow::sidebarShown() const {
-    return panel_->minimumWidth() > kCollapsedPanelWidth;
+    return !side_->collapsed();
 }
 
 void MainWindow::showDocumentName(const QString& name) {

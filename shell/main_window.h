@@ -26,7 +26,9 @@ class CommandRegistry;
 class DesktopBridge;
 class DockBar;
 class InPlaceEditors;
+class OverflowBar;
 class ShortcutDispatcher;
+class SidePanel;
 class StatusBar;
 class ToolRail;
 class DesktopHost;
@@ -58,6 +60,8 @@ public:
     DockBar* dock() const { return dock_; }
     StatusBar* statusBar() const { return status_; }
     AnalysisPanel* analysisPanel() const { return panel_; }
+    SidePanel* sidePanel() const { return side_; }
+    OverflowBar* dockFrame() const { return dockBar_; }
     CommandPalette* palette() const { return palette_; }
     InPlaceEditors* editors() const { return editors_; }
 
@@ -125,6 +129,9 @@ private:
     DockBar* dock_ = nullptr;
     StatusBar* status_ = nullptr;
     AnalysisPanel* panel_ = nullptr;
+    SidePanel* side_ = nullptr;
+    OverflowBar* dockBar_ = nullptr;
+    OverflowBar* statusBarFrame_ = nullptr;
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

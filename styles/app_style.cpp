@@ -30,7 +30,7 @@ QColor iconColor(Appearance appearance) {
 QString appStyleSheet(Appearance appearance) {
     const Palette& p = appearance == Appearance::Dark ? kDark : kLight;
     QString css = QStringLiteral(R"(
-QWidget { color: %text; font-size: 13px; }
+QWidget { color: %text; font-family: "Albert Sans", sans-serif; font-size: 13px; }
 #captionBar, #toolRail, #dock, #statusBar { background: %chrome; }
 #captionBar { border-bottom: 1px solid %border; }
 #toolRail { border-right: 1px solid %border; }
@@ -39,7 +39,10 @@ QWidget { color: %text; font-size: 13px; }
 #statusBar QLabel { font-size: 12px; }
 #statusCaption, #dockGroup, #cardCaption { color: %muted; }
 #dockGroup { font-size: 11px; }
-#sidePanel { background: %panel; border-left: 1px solid %border; }
+#sidePanel { background: %panel; }
+#panelHandle { background: %panel; border-left: 1px solid %border; }
+#panelHandle:hover { background: %hover; }
+#sidePanelFrame, #panelRestore { background: %panel; }
 #sidePanel QScrollArea, #sidePanel QScrollArea > QWidget > QWidget { background: %panel; }
 #panelHeading, #dialogHeading { font-size: 15px; font-weight: 600; }
 #sheetFormula { font-size: 18px; font-weight: 600; }
