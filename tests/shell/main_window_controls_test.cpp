@@ -10,8 +10,10 @@
 #include "shell/inplace_editors.h"
 #include "shell/keyboard_settings.h"
 #include "shell/main_window.h"
+#include "shell/overflow_bar.h"
 #include "shell/periodic_table.h"
 #include "shell/sheet_canvas.h"
+#include "shell/side_panel.h"
 #include "shell/status_bar.h"
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
@@ -23,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -271,6 +275,46 @@ TEST_F(WindowControlsTest, ASecondaryPressCopiesThePressedObjectAndOffersItsComm
         if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
     EXPECT_EQ(items, (QStringList{"Paste", "Select all"}));
     delete menu;
+}
+
+TEST_F(WindowControlsTest, TheSidePanelCollapsesWhenDraggedNarrowAndComesBackAtItsLastWidth) {
+    SidePanel* side = w->sidePanel();
+    EXPECT_EQ(side->width(), 332);
+    QWidget* handle = side->handle();
+    auto drag = [handle](int dx) {
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                         handle->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    };
+    drag(-100);
+    EXPECT_EQ(side->width(), 432);
+    drag(372); // would be 60 wide
+    EXPECT_TRUE(side->collapsed());
+    EXPECT_EQ(side->width(), 28);
+    EXPECT_FALSE(w->sidebarShown());
+    QTest::mouseClick(side->restoreButton(), Qt::LeftButton);
+    EXPECT_EQ(side->width(), 432);
+
+    const int cases[][4] = {{332, 0, 200, 160}, {332, 0, 260, 0}, {332, 0, -400, 600}};
+    for (const auto& c : cases)
+        EXPECT_EQ(draggedPanelWidth(c[0], c[1], c[2]), c[3]);
+}
+
+TEST_F(WindowControlsTest, ANarrowWindowNudgesTheDockSideways) {
+    OverflowBar* dock = w->dockFrame();
+    w->resize(960, 640);
+    QApplication::processEvents();
+    ASSERT_LT(dock->width(), dock->area()->widget()->minimumSizeHint().width());
+    EXPECT_TRUE(dock->nextButton()->isVisible());
+    EXPECT_FALSE(dock->previousButton()->isVisible());
+    QScrollBar* bar = dock->area()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_FALSE(dock->nextButton()->isVisible());
+    EXPECT_TRUE(dock->previousButton()->isVisible());
 }
 
 TEST(StatusBarTexts, SelectionSummaryAndCoordinates) {
