@@ -2,15 +2,18 @@
 
 #include "engine/engine.h"
 #include "engine/operations.h"
+#include "src/compound_names.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,6 +145,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
         }
     }
     const QString smiles = text(m, "smiles");
+    smilesValue_ = smiles;
     if (!smiles.isEmpty()) {
         grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
         smiles_ = plain(smiles, this);
@@ -149,6 +153,28 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
         smiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(smiles_, row, 1);
         grid->addWidget(copyButton([smiles] { return smiles; }, this, copiedTo), row++, 2);
+        iupac_ = plain(QString(), this);
+        iupac_->setWordWrap(true);
+        iupac_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        cas_ = plain(QString(), this);
+        cas_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* nameCaption = plain(QStringLiteral("Name"), this, "cardCaption");
+        auto* casCaption = plain(QStringLiteral("CAS"), this, "cardCaption");
+        grid->addWidget(nameCaption, row, 0);
+        grid->addWidget(iupac_, row, 1);
+        auto* copyName = copyButton([this] { return iupac_->text(); }, this, copiedTo);
+        copyName->setToolTip(QStringLiteral("Copy IUPAC name"));
+        grid->addWidget(copyName, row++, 2);
+        grid->addWidget(casCaption, row, 0);
+        grid->addWidget(cas_, row, 1);
+        auto* copyCas = copyButton([this] { return cas_->text(); }, this, copiedTo);
+        copyCas->setToolTip(QStringLiteral("Copy CAS number"));
+        grid->addWidget(copyCas, row++, 2);
+        for (QWidget* part : {static_cast<QWidget*>(nameCaption), static_cast<QWidget*>(casCaption),
+                              static_cast<QWidget*>(iupac_), static_cast<QWidget*>(cas_),
+                              static_cast<QWidget*>(copyName), static_cast<QWidget*>(copyCas)})
+            part->setProperty("onlineRow", true);
+        showFacts(nullptr);
     }
     auto* name = new QLineEdit(this);
     name->setObjectName(QStringLiteral("cardName"));
@@ -163,6 +189,26 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     if (!name->text().isEmpty())
         grid->addWidget(copyButton([name] { return name->text(); }, this, copiedTo), row, 2);
     grid->setColumnStretch(1, 1);
+}
+
+void AnalysisCard::showFacts(const CompoundNames* names) {
+    if (!iupac_) return;
+    for (QWidget* part : findChildren<QWidget*>())
+        if (part->property("onlineRow").toBool()) part->setVisible(names != nullptr);
+    if (!names) return;
+    auto fact = [&](CompoundFact f, const QString& waiting) {
+        if (auto v = names->known(f, smilesValue_)) return v->isEmpty() ? QStringLiteral("—") : *v;
+        return names->pending(f, smilesValue_) ? waiting : QStringLiteral("—");
+    };
+    iupac_->setText(fact(CompoundFact::Name, QStringLiteral("looking up name…")));
+    cas_->setText(fact(CompoundFact::Cas, QStringLiteral("looking up CAS…")));
+}
+
+QString AnalysisCard::nameText() const {
+    return iupac_ && iupac_->isVisibleTo(this) ? iupac_->text() : QString();
+}
+QString AnalysisCard::casText() const {
+    return cas_ && cas_->isVisibleTo(this) ? cas_->text() : QString();
 }
 
 QString AnalysisCard::formulaText() const {
@@ -186,9 +232,26 @@ AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
+    auto* headingRow = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("Analysis"), this);
     heading->setObjectName(QStringLiteral("panelHeading"));
-    column->addWidget(heading);
+    headingRow->addWidget(heading);
+    headingRow->addStretch(1);
+    onlineToggle_ = new QToolButton(this);
+    onlineToggle_->setObjectName(QStringLiteral("onlineNames"));
+    onlineToggle_->setText(QStringLiteral("Online names"));
+    onlineToggle_->setCheckable(true);
+    onlineToggle_->setEnabled(false);
+    connect(onlineToggle_, &QToolButton::toggled, this, [this](bool on) {
+        setOnline(on);
+        Q_EMIT onlineToggled(on);
+    });
+    headingRow->addWidget(onlineToggle_);
+    column->addLayout(headingRow);
+    lookupDelay_ = new QTimer(this);
+    lookupDelay_->setSingleShot(true);
+    lookupDelay_->setInterval(600); // drawing settles before a structure is sent anywhere
+    connect(lookupDelay_, &QTimer::timeout, this, &AnalysisPanel::lookUpNames);
     formula_ = new QLabel(this);
     formula_->setObjectName(QStringLiteral("sheetFormula"));
     formula_->setTextFormat(Qt::RichText);
@@ -210,6 +273,42 @@ AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), 
     cardColumn_->addStretch(1);
     scroll_->setWidget(holder);
     column->addWidget(scroll_, 1);
+}
+
+void AnalysisPanel::setNameService(CompoundNames* names, bool available) {
+    names_ = names;
+    onlineToggle_->setEnabled(available && names);
+    onlineToggle_->setToolTip(
+        available ? QStringLiteral("Look up IUPAC names and CAS numbers on PubChem (sends each "
+                                   "molecule's SMILES)")
+                  : QStringLiteral("Structure lookups are turned off: no PubChem address is set."));
+    if (names_)
+        connect(names_, &CompoundNames::answered, this, &AnalysisPanel::refreshFacts,
+                Qt::UniqueConnection);
+    if (!available) setOnline(false);
+}
+
+void AnalysisPanel::setOnline(bool on) {
+    online_ = on && names_ && onlineToggle_->isEnabled();
+    {
+        const QSignalBlocker quiet(onlineToggle_);
+        onlineToggle_->setChecked(online_);
+    }
+    if (!online_ && names_) names_->cancelAll();
+    refreshFacts();
+    if (online_) lookupDelay_->start();
+}
+
+void AnalysisPanel::lookUpNames() {
+    if (!online_ || !names_) return;
+    for (AnalysisCard* c : cards())
+        if (!c->smiles().isEmpty()) names_->request(c->smiles());
+    refreshFacts();
+}
+
+void AnalysisPanel::refreshFacts() {
+    for (AnalysisCard* c : cards())
+        c->showFacts(online_ ? names_ : nullptr);
 }
 
 std::vector<AnalysisCard*> AnalysisPanel::cards() const {
@@ -263,6 +362,7 @@ void AnalysisPanel::showState(const Json& s) {
     if (shown != shownCards_) {
         shownCards_ = std::move(shown);
         rebuildCards(molecules);
+        if (online_) lookupDelay_->start();
     }
 }
 
@@ -278,6 +378,7 @@ void AnalysisPanel::rebuildCards(const Json& molecules) {
             new AnalysisCard(engine_, m, molecules.size() <= 1, cardColumn_->parentWidget());
         connect(card, &AnalysisCard::copied, this, &AnalysisPanel::copied);
         cardColumn_->insertWidget(at++, card);
+        card->showFacts(online_ ? names_ : nullptr);
         if (m.value("isSelected", false)) {
             QTimer::singleShot(0, card, [this, card] { scroll_->ensureWidgetVisible(card); });
         }

@@ -10,10 +10,13 @@
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
+class QToolButton;
 class QVBoxLayout;
 
 namespace bondscape {
 
+class CompoundNames;
 class Engine;
 
 // "C8H10N4O2" with subscript digits: "C₈H₁₀N₄O₂".
@@ -30,6 +33,11 @@ public:
     QString formulaText() const;
     QString massValue() const;
     QString smilesText() const;
+    QString nameText() const;
+    QString casText() const;
+    QString smiles() const { return smilesValue_; }
+    // The online name and CAS rows; null service: no rows.
+    void showFacts(const CompoundNames* names);
 
 Q_SIGNALS:
     void copied(const QString& text);
@@ -44,6 +52,9 @@ private:
     QLabel* formula_ = nullptr;
     QLabel* mass_ = nullptr;
     QLabel* smiles_ = nullptr;
+    QLabel* iupac_ = nullptr;
+    QLabel* cas_ = nullptr;
+    QString smilesValue_;
 };
 
 class AnalysisPanel : public QFrame {
@@ -54,12 +65,19 @@ public:
     std::vector<AnalysisCard*> cards() const;
     QString sheetFormula() const;
     QString sheetMass() const;
+    // Online names and CAS numbers: asked for only while on, through `names`.
+    void setNameService(CompoundNames* names, bool available);
+    void setOnline(bool on);
+    bool online() const { return online_; }
 
 Q_SIGNALS:
     void copied(const QString& text);
+    void onlineToggled(bool on);
 
 private:
     void rebuildCards(const Json& molecules);
+    void lookUpNames();
+    void refreshFacts();
 
     Engine& engine_;
     QLabel* formula_;
@@ -69,6 +87,10 @@ private:
     QVBoxLayout* cardColumn_;
     QScrollArea* scroll_;
     std::string shownCards_; // the molecules the cards were built from
+    CompoundNames* names_ = nullptr;
+    bool online_ = false;
+    QToolButton* onlineToggle_ = nullptr;
+    QTimer* lookupDelay_ = nullptr;
 };
 
 } // namespace bondscape

@@ -1,8 +1,8 @@
 #include "shell/main_window.h"
 
 #include "engine/json_text.h"
-#include "engine/render/bundled_fonts.h"
 #include "engine/operations.h"
+#include "engine/render/bundled_fonts.h"
 #include "engine/sheet_from_file.h"
 #include "shell/about_dialog.h"
 #include "shell/analysis_panel.h"
@@ -29,9 +29,11 @@
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
 #include "shell/unsaved_changes_dialog.h"
+#include "src/compound_names.h"
 #include "src/desktop_host.h"
 #include "src/recent_files.h"
 #include "src/settings_store.h"
+#include "src/structure_lookup.h"
 #include "styles/app_style.h"
 
 #include <QCloseEvent>
@@ -57,6 +59,7 @@ namespace bondscape {
 namespace {
 constexpr int kHeaderHeight = 44;
 constexpr const char* kThemeKey = "molvane-theme-paper";
+constexpr const char* kOnlineNamesKey = "bondscape.analysis.online-names.v1";
 } // namespace
 
 class WindowBridgeUi : public BridgeUi {
@@ -173,6 +176,14 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
             &MainWindow::refreshShortcutTexts);
     connect(dock_, &DockBar::moleculesRequested, this,
             [this] { commands_->execute(QStringLiteral("insert.library")); });
+    // Names and CAS numbers of drawn molecules are asked for only with the user's say.
+    const QString origin = pubchemOrigin(&settings_);
+    names_ = new CompoundNames(origin, this);
+    panel_->setNameService(names_, !origin.isEmpty());
+    panel_->setOnline(settings_.value(QString::fromLatin1(kOnlineNamesKey)) == QStringLiteral("1"));
+    connect(panel_, &AnalysisPanel::onlineToggled, this, [this](bool on) {
+        settings_.setValue(QString::fromLatin1(kOnlineNamesKey), on ? "1" : "0");
+    });
     connect(panel_, &AnalysisPanel::copied, this,
             [this](const QString&) { toast_->showText(QStringLiteral("Copied"), kLongToastMs); });
     connect(

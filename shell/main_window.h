@@ -21,6 +21,7 @@ namespace bondscape {
 
 class AnalysisPanel;
 class CaptionBar;
+class CompoundNames;
 class CommandPalette;
 class CommandRegistry;
 class DesktopBridge;
@@ -134,6 +135,7 @@ private:
     OverflowBar* statusBarFrame_ = nullptr;
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
+    CompoundNames* names_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records
