@@ -2,21 +2,78 @@
 
 #include "shell/command_registry.h"
 #include "shell/key_text.h"
+#include "src/name_suggestions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bondscape {
+
+namespace {
+
+constexpr int kShortcutRole = Qt::UserRole + 1;
+constexpr int kBadgeRole = Qt::UserRole + 2;
+constexpr int kDetailRole = Qt::UserRole + 3;
+
+// Label on the left, badge and detail after it, the shortcut at the right edge.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        const QString shortcut = index.data(kShortcutRole).toString();
+        const QString extra =
+            index.data(kBadgeRole).toString().isEmpty()
+                ? index.data(kDetailRole).toString()
+                : index.data(kBadgeRole).toString() + "  " + index.data(kDetailRole).toString();
+        p->save();
+        p->setPen(option.palette.color(QPalette::PlaceholderText));
+        const QRect r = option.rect.adjusted(8, 0, -10, 0);
+        if (!shortcut.isEmpty()) p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, shortcut);
+        if (!extra.trimmed().isEmpty()) {
+            const int labelWidth =
+                option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+            p->drawText(r.adjusted(labelWidth + 18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        extra);
+        }
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), 26));
+        return s;
+    }
+};
+
+} // namespace
+
+QString paletteSearchTerm(const QString& query) {
+    const QString q = query.trimmed();
+    static const QRegularExpression add(QStringLiteral("^add\\s*:"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!add.match(q).hasMatch()) return q;
+    static const QRegularExpression molecule(
+        QStringLiteral("^add\\s*:\\s*(molecules|molecule|mol)\\s*(.+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = molecule.match(q);
+    return m.hasMatch() ? m.captured(2).trimmed() : QString();
+}
 
 std::vector<PaletteEntry> paletteEntries(const CommandRegistry& commands) {
     std::vector<PaletteEntry> out;
     for (const CommandSpec* c : commands.commands()) {
         QString category = c->id.section('.', 0, 0);
         if (!category.isEmpty()) category[0] = category[0].toUpper();
-        out.push_back({category, c->label, displayedKeyText(commands.shortcutFor(c->id)), c->id});
+        out.push_back(
+            {category, c->label, displayedKeyText(commands.shortcutFor(c->id)), c->id, {}, {}, {}});
     }
     return out;
 }
@@ -43,6 +100,11 @@ CommandPalette::CommandPalette(CommandRegistry& commands, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setMouseTracking(true);
+    list_->setItemDelegate(new EntryDelegate(list_));
+    nameDelay_ = new QTimer(this);
+    nameDelay_->setSingleShot(true);
+    nameDelay_->setInterval(280);
+    connect(nameDelay_, &QTimer::timeout, this, &CommandPalette::askNames);
     column->addWidget(input_);
     column->addWidget(list_);
     connect(input_, &QLineEdit::textChanged, this, &CommandPalette::refilter);
@@ -54,6 +116,16 @@ CommandPalette::CommandPalette(CommandRegistry& commands, QWidget* parent)
     });
     input_->installEventFilter(this);
     hide();
+}
+
+void CommandPalette::setNameSuggestions(NameSuggestions* names,
+                                        std::function<void(const QString&)> add) {
+    names_ = names;
+    addMolecule_ = std::move(add);
+}
+
+bool CommandPalette::nameSearchPending() const {
+    return nameDelay_->isActive();
 }
 
 void CommandPalette::place() {
@@ -75,7 +147,54 @@ void CommandPalette::open() {
 }
 
 void CommandPalette::refilter() {
-    shown_ = filterPalette(entries_, input_->text());
+    nameDelay_->stop();
+    if (names_) names_->cancel();
+    const QString query = input_->text().trimmed();
+    static const QRegularExpression add(QStringLiteral("^add\\s*:"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    // Without the insert catalogue an "add:" query lists no commands.
+    shown_ =
+        add.match(query).hasMatch() ? std::vector<PaletteEntry>{} : filterPalette(entries_, query);
+    showShown();
+    // Only a search that names no command may become a question to PubChem, and only with an
+    // address set: "zoom" or "save" never leave the machine.
+    const QString term = paletteSearchTerm(query);
+    if (names_ && names_->available() && addMolecule_ && term.size() >= 3 && shown_.empty())
+        nameDelay_->start();
+}
+
+void CommandPalette::askNames() {
+    const QString asked = input_->text();
+    const QString term = paletteSearchTerm(asked);
+    names_->ask(term, [this, asked](const QStringList& found, bool ok) {
+        if (input_->text() != asked) return;
+        if (!ok) {
+            shown_.push_back({QStringLiteral("Add"),
+                              QStringLiteral("Molecule search unavailable"),
+                              {},
+                              {},
+                              QStringLiteral("offline"),
+                              QStringLiteral("Check your connection"),
+                              [] {}});
+        }
+        for (const QString& name : found) {
+            const QString label = QStringLiteral("Add: Molecule — ") + name;
+            if (std::any_of(shown_.begin(), shown_.end(),
+                            [&](const PaletteEntry& e) { return e.label == label; }))
+                continue;
+            shown_.push_back({QStringLiteral("Add"),
+                              label,
+                              {},
+                              {},
+                              QStringLiteral("molecule"),
+                              QStringLiteral("PubChem"),
+                              [this, name] { addMolecule_(name); }});
+        }
+        showShown();
+    });
+}
+
+void CommandPalette::showShown() {
     list_->clear();
     QString category;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -88,10 +207,12 @@ void CommandPalette::refilter() {
             f.setBold(true);
             heading->setFont(f);
         }
-        auto* item = new QListWidgetItem(
-            e.shortcut.isEmpty() ? e.label : e.label + "    " + e.shortcut, list_);
+        auto* item = new QListWidgetItem(e.label, list_);
         item->setData(Qt::UserRole, static_cast<int>(i));
-        if (!commands_.isEnabled(e.commandId))
+        item->setData(kShortcutRole, e.shortcut);
+        item->setData(kBadgeRole, e.badge);
+        item->setData(kDetailRole, e.detail);
+        if (!e.commandId.isEmpty() && !commands_.isEnabled(e.commandId))
             item->setForeground(palette().color(QPalette::PlaceholderText));
     }
     if (shown_.empty()) {
@@ -110,10 +231,15 @@ void CommandPalette::runActive() {
     if (!item || !(item->flags() & Qt::ItemIsEnabled)) return;
     const int index = item->data(Qt::UserRole).toInt();
     if (index < 0 || index >= static_cast<int>(shown_.size())) return;
-    const QString id = shown_[static_cast<std::size_t>(index)].commandId;
+    const PaletteEntry entry = shown_[static_cast<std::size_t>(index)];
     hide();
     qApp->removeEventFilter(this);
-    commands_.execute(id);
+    if (names_) names_->cancel();
+    if (entry.action) {
+        entry.action();
+        return;
+    }
+    commands_.execute(entry.commandId);
     commands_.refresh();
 }
 
@@ -139,6 +265,7 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
     };
     switch (key->key()) {
     case Qt::Key_Escape:
+        if (names_) names_->cancel();
         hide();
         qApp->removeEventFilter(this);
         return true;

@@ -31,6 +31,7 @@
 #include "shell/unsaved_changes_dialog.h"
 #include "src/compound_names.h"
 #include "src/desktop_host.h"
+#include "src/name_suggestions.h"
 #include "src/recent_files.h"
 #include "src/settings_store.h"
 #include "src/structure_lookup.h"
@@ -181,6 +182,17 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     names_ = new CompoundNames(origin, this);
     panel_->setNameService(names_, !origin.isEmpty());
     panel_->setOnline(settings_.value(QString::fromLatin1(kOnlineNamesKey)) == QStringLiteral("1"));
+    suggestions_ = new NameSuggestions(origin, this);
+    palette_->setNameSuggestions(suggestions_, [this](const QString& name) {
+        canvas_->engine().importStructureByQuery(
+            "name", name.toStdString(), [this, name](const Json& result) {
+                const bool ok = result.is_object() && result.value("ok", false);
+                toast_->showText(ok ? name + QStringLiteral(" ready — click the canvas to place")
+                                    : QStringLiteral("Could not add ") + name,
+                                 kLongToastMs);
+                if (ok) canvas_->setFocus();
+            });
+    });
     connect(panel_, &AnalysisPanel::onlineToggled, this, [this](bool on) {
         settings_.setValue(QString::fromLatin1(kOnlineNamesKey), on ? "1" : "0");
     });

@@ -22,6 +22,7 @@ namespace bondscape {
 class AnalysisPanel;
 class CaptionBar;
 class CompoundNames;
+class NameSuggestions;
 class CommandPalette;
 class CommandRegistry;
 class DesktopBridge;
@@ -136,6 +137,7 @@ private:
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
     CompoundNames* names_ = nullptr;
+    NameSuggestions* suggestions_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records

@@ -132,7 +132,8 @@ TEST_F(WindowControlsTest, ShortcutsDispatchOnceAndNeverIntoTextFields) {
     QStringList shown;
     for (int i = 0; i < palette->list()->count(); ++i)
         shown << palette->list()->item(i)->text();
-    EXPECT_EQ(shown, (QStringList{"View", "Zoom In    +", "Zoom Out    -"}));
+    EXPECT_EQ(shown, (QStringList{"View", "Zoom In", "Zoom Out"}));
+    EXPECT_EQ(palette->list()->item(1)->data(Qt::UserRole + 1).toString(), "+");
     QTest::keyClick(palette->input(), Qt::Key_Return);
     EXPECT_FALSE(palette->isVisible());
     EXPECT_NEAR(engine().getZoom(), 1.1, 0.2);
