@@ -14,6 +14,7 @@
 #include "shell/command_table.h"
 #include "shell/desktop_bridge.h"
 #include "shell/dock_bar.h"
+#include "shell/fragment_palette.h"
 #include "shell/icons.h"
 #include "shell/inplace_editors.h"
 #include "shell/keyboard_settings.h"
@@ -136,6 +137,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     toast_ = new Toast(central);
     palette_ = new CommandPalette(*commands_, central);
     editors_ = new InPlaceEditors(engine, *canvas_);
+    fragments_ = new FragmentPalette(engine, central);
 
     if (!dialogs) {
         nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
@@ -326,6 +328,12 @@ void MainWindow::rebuildRecentMenu() {
 
 void MainWindow::showState(const Json& state) {
     editors_->follow(state);
+    fragments_->showState(state);
+    if (fragments_->isVisible()) {
+        // Beside the rail, level with its Molecules button.
+        const QWidget* anchor = rail_->button(QStringLiteral("molecules"));
+        fragments_->move(rail_->width() + 6, anchor->mapTo(centralWidget(), QPoint(0, 0)).y() - 40);
+    }
     commands_->refresh();
     rail_->showState(state);
     dock_->showState(state);

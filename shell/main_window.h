@@ -27,6 +27,7 @@ class CommandPalette;
 class CommandRegistry;
 class DesktopBridge;
 class DockBar;
+class FragmentPalette;
 class InPlaceEditors;
 class OverflowBar;
 class ShortcutDispatcher;
@@ -66,6 +67,7 @@ public:
     OverflowBar* dockFrame() const { return dockBar_; }
     CommandPalette* palette() const { return palette_; }
     InPlaceEditors* editors() const { return editors_; }
+    FragmentPalette* fragmentPalette() const { return fragments_; }
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -136,6 +138,7 @@ private:
     OverflowBar* statusBarFrame_ = nullptr;
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
+    FragmentPalette* fragments_ = nullptr;
     CompoundNames* names_ = nullptr;
     NameSuggestions* suggestions_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -118,7 +118,7 @@ ToolRail::ToolRail(Engine& engine, CommandRegistry& commands, QWidget* parent)
             const std::string current = engine_.getTool();
             if (id == "molecules") {
                 // The fragment palette; pressed again while its tools are active, back to atoms.
-                if (current == "fragment" || current == "abbreviation")
+                if (current == "frag" || current == "abbr")
                     callOperation(engine_, "setTool", Json::array({"atom"}));
                 else
                     callOperation(engine_, "setFragPalette", Json::array({true}));
@@ -194,8 +194,7 @@ void ToolRail::showState(const Json& s) {
     if (active.isEmpty()) active = text(s, "tool");
     const QString tool = text(s, "tool");
     for (const auto& [id, button] : buttons_) {
-        const bool on =
-            id == "molecules" ? (tool == "fragment" || tool == "abbreviation") : id == active;
+        const bool on = id == "molecules" ? (tool == "frag" || tool == "abbr") : id == active;
         button->setChecked(on);
     }
     updateIcons();

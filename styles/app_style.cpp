@@ -67,6 +67,7 @@ QToolButton:checked { background: %active; }
 QLineEdit { background: %field; border: 1px solid %border; border-radius: 6px; padding: 4px 6px; }
 QPushButton { background: %card; border: 1px solid %border; border-radius: 6px; padding: 5px 12px; }
 QPushButton:hover { background: %hover; }
+#fragmentPalette { background: %card; border: 1px solid %border; border-radius: 10px; }
 #commandPalette { background: %card; border: 1px solid %border; border-radius: 10px; }
 QListWidget { background: %card; border: none; }
 QListWidget::item:selected { background: %active; color: %text; }

@@ -7,6 +7,7 @@
 #include "shell/command_registry.h"
 #include "shell/command_table.h"
 #include "shell/dock_bar.h"
+#include "shell/fragment_palette.h"
 #include "shell/inplace_editors.h"
 #include "shell/keyboard_settings.h"
 #include "shell/main_window.h"
@@ -190,6 +191,22 @@ TEST_F(WindowControlsTest, RailDockAndPeriodicTableArmToolsAndElements) {
     QTest::mouseClick(w->toolRail()->button("select"), Qt::LeftButton);
     EXPECT_FALSE(w->dock()->button("stereo-wedge")->isChecked());
     EXPECT_FALSE(w->dock()->elementButton("Se") && w->dock()->elementButton("Se")->isChecked());
+}
+
+TEST_F(WindowControlsTest, TheMoleculesButtonOpensTheSubstituentsAndTogglesBackToAtoms) {
+    RailButton* molecules = w->toolRail()->button("molecules");
+    QTest::mouseClick(molecules, Qt::LeftButton);
+    FragmentPalette* palette = w->fragmentPalette();
+    ASSERT_TRUE(palette->isVisible());
+    ASSERT_NE(palette->button("Ph"), nullptr);
+    QTest::mouseClick(palette->button("Ph"), Qt::LeftButton);
+    EXPECT_EQ(engine().getFragMode(), Json("Ph"));
+    EXPECT_EQ(engine().getTool(), "frag");
+    EXPECT_TRUE(molecules->isChecked());
+    EXPECT_TRUE(palette->button("Ph")->isChecked());
+    QTest::mouseClick(molecules, Qt::LeftButton);
+    EXPECT_EQ(engine().getTool(), "atom");
+    EXPECT_FALSE(palette->isVisible());
 }
 
 TEST_F(WindowControlsTest, AReassignedShortcutChangesDispatchMenuAndRailAtOnce) {
