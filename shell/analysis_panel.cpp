@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -89,6 +91,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     : QFrame(parent), engine_(engine) {
     setObjectName(QStringLiteral("analysisCard"));
     setProperty("single", single);
+    setAcceptDrops(true);
     setProperty("selected", m.value("isSelected", false));
     key_ = m.contains("minId") ? m["minId"] : Json(nullptr);
     if (m.contains("atomIds") && m["atomIds"].is_array() && !m["atomIds"].empty() &&
@@ -223,8 +226,41 @@ QString AnalysisCard::smilesText() const {
 
 void AnalysisCard::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
-    if (firstAtom_ >= 0 && event->button() == Qt::LeftButton)
+    pressed_ = event->button() == Qt::LeftButton;
+    pressAt_ = event->position().toPoint();
+    if (firstAtom_ >= 0 && pressed_)
         callOperation(engine_, "selectMolecule", Json::array({firstAtom_}));
+}
+
+void AnalysisCard::mouseMoveEvent(QMouseEvent* event) {
+    QFrame::mouseMoveEvent(event);
+    if (!pressed_ || key_.is_null() || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - pressAt_).manhattanLength() <
+        QApplication::startDragDistance())
+        return;
+    pressed_ = false;
+    auto* payload = new QMimeData;
+    payload->setData(QString::fromLatin1(kDragType), QByteArray::fromStdString(key_.dump()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(payload);
+    drag->setPixmap(grab().scaledToWidth(std::max(1, width() / 2), Qt::SmoothTransformation));
+    drag->exec(Qt::MoveAction);
+}
+
+void AnalysisCard::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kDragType))) event->acceptProposedAction();
+}
+
+void AnalysisCard::dropEvent(QDropEvent* event) {
+    if (takeCard(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool AnalysisCard::takeCard(const QMimeData& dragged) {
+    const QByteArray from = dragged.data(QString::fromLatin1(kDragType));
+    const Json fromKey = Json::parse(from.toStdString(), nullptr, false);
+    if (fromKey.is_discarded() || fromKey.is_null() || key_.is_null()) return false;
+    // The cards are rebuilt from the state record the reorder emits.
+    return callOperation(engine_, "reorderAnalysisCards", Json::array({fromKey, key_})).get<bool>();
 }
 
 AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
@@ -30,6 +31,10 @@ class AnalysisCard : public QFrame {
     Q_OBJECT
 public:
     AnalysisCard(Engine& engine, const Json& molecule, bool single, QWidget* parent = nullptr);
+    // The drag data type of a card being moved onto another.
+    static constexpr const char* kDragType = "text/x-bondscape-analysis-card";
+    // Moves the dragged card (its key in `dragged`) to this card's place; false when it is none.
+    bool takeCard(const QMimeData& dragged);
     QString formulaText() const;
     QString massValue() const;
     QString smilesText() const;
@@ -44,10 +49,15 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     Engine& engine_;
     Json key_;
+    QPoint pressAt_;
+    bool pressed_ = false;
     int firstAtom_ = -1;
     QLabel* formula_ = nullptr;
     QLabel* mass_ = nullptr;

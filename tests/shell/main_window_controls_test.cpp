@@ -21,10 +21,12 @@
 #include "src/settings_store.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -191,6 +193,27 @@ TEST_F(WindowControlsTest, RailDockAndPeriodicTableArmToolsAndElements) {
     QTest::mouseClick(w->toolRail()->button("select"), Qt::LeftButton);
     EXPECT_FALSE(w->dock()->button("stereo-wedge")->isChecked());
     EXPECT_FALSE(w->dock()->elementButton("Se") && w->dock()->elementButton("Se")->isChecked());
+}
+
+TEST_F(WindowControlsTest, DroppingOneCardOnAnotherReordersThem) {
+    engine().loadMolData(Json::parse(
+        R"({"atoms":[{"id":1,"el":"O","x":0,"y":0},{"id":2,"el":"N","x":4,"y":0}],"bonds":[]})"));
+    QApplication::processEvents();
+    auto cards = w->analysisPanel()->cards();
+    ASSERT_EQ(cards.size(), 2u);
+    const QString first = cards[0]->formulaText(), second = cards[1]->formulaText();
+    ASSERT_NE(first, second);
+    // The second card's drag data, dropped on the first, moves it there.
+    auto* payload = new QMimeData;
+    const Json key = engine().getChemistry()["molecules"][1]["minId"];
+    payload->setData(AnalysisCard::kDragType, QByteArray::fromStdString(key.dump()));
+    EXPECT_TRUE(cards[0]->takeCard(*payload));
+    delete payload;
+    QApplication::processEvents();
+    cards = w->analysisPanel()->cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]->formulaText(), second);
+    EXPECT_EQ(cards[1]->formulaText(), first);
 }
 
 TEST_F(WindowControlsTest, TheMoleculesButtonOpensTheSubstituentsAndTogglesBackToAtoms) {
