@@ -41,6 +41,33 @@ QLabel* plain(const QString& t, QWidget* parent, const char* name = "cardValue")
     return l;
 }
 
+// Long SMILES and names show two lines; pressing the text shows all of it, pressing again
+// folds it back.
+class ClampToggle : public QObject {
+public:
+    explicit ClampToggle(QLabel* label) : QObject(label), label_(label) { apply(); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            open_ = !open_;
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void apply() {
+        const int line = label_->fontMetrics().lineSpacing();
+        label_->setMaximumHeight(open_ ? QWIDGETSIZE_MAX : 2 * line + 2);
+    }
+    QLabel* label_;
+    bool open_ = false;
+};
+
+void clampToTwoLines(QLabel* label) {
+    label->installEventFilter(new ClampToggle(label));
+    label->setCursor(Qt::PointingHandCursor);
+}
+
 QToolButton* copyButton(const std::function<QString()>& value, QWidget* parent,
                         const std::function<void(const QString&)>& done) {
     auto* b = new QToolButton(parent);
@@ -153,11 +180,13 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
         grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
         smiles_ = plain(smiles, this);
         smiles_->setWordWrap(true);
+        clampToTwoLines(smiles_);
         smiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(smiles_, row, 1);
         grid->addWidget(copyButton([smiles] { return smiles; }, this, copiedTo), row++, 2);
         iupac_ = plain(QString(), this);
         iupac_->setWordWrap(true);
+        clampToTwoLines(iupac_);
         iupac_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cas_ = plain(QString(), this);
         cas_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -254,8 +254,17 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched != input_ || event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (watched != input_) {
+        // Escape anywhere in the window closes the palette too.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (key->key() != Qt::Key_Escape || !w || w->window() != window()) return false;
+        if (names_) names_->cancel();
+        hide();
+        qApp->removeEventFilter(this);
+        return true;
+    }
     auto step = [this](int dir) {
         for (int row = list_->currentRow() + dir; row >= 0 && row < list_->count(); row += dir)
             if (list_->item(row)->flags() & Qt::ItemIsEnabled) {
