@@ -342,6 +342,78 @@ void drawTangentHandle(Surface& s, V end, V h, const Rgba& col) {
     s.stroke();
 }
 
+// The construction of a selected curly arrow for the tuning panel: raw and cleared ends,
+// control points, the bow direction, the structure reference and the numbers.
+void drawCurveOverlay(Surface& s, const RenderContext& ctx, const CurlyCurve& c) {
+    const Rgba raw{217, 83, 79, 1}, cleared{58, 99, 192, 1}, control{46, 157, 91, 1},
+        normal{138, 79, 208, 1}, centroid{224, 138, 30, 1};
+    s.save();
+    s.setGlobalAlpha(1);
+    s.setLineDash({});
+    s.setLineWidth(1);
+    const auto ring = [&](Point m, const Rgba& col) {
+        s.setStrokeColor(col);
+        disc(s, screenOf(ctx, m), 4);
+        s.stroke();
+    };
+    const auto dot = [&](Point m, const Rgba& col) {
+        s.setFillColor(col);
+        disc(s, screenOf(ctx, m), 2.5);
+        s.fill();
+    };
+    const auto line = [&](Point a, Point b, const Rgba& col, bool dashed) {
+        s.setStrokeColor(col);
+        s.setLineDash(dashed ? std::vector<double>{3, 3} : std::vector<double>{});
+        const V p = screenOf(ctx, a), q = screenOf(ctx, b);
+        s.beginPath();
+        s.moveTo(p.x, p.y);
+        s.lineTo(q.x, q.y);
+        s.stroke();
+        s.setLineDash({});
+    };
+    ring(c.p0raw, raw);
+    ring(c.p1raw, raw);
+    dot(c.p0, cleared);
+    dot(c.p1, cleared);
+    line(c.p0, c.c1, control, true);
+    line(c.p1, c.c2, control, true);
+    dot(c.c1, control);
+    dot(c.c2, control);
+    const Point m{(c.p0.x + c.p1.x) / 2, (c.p0.y + c.p1.y) / 2};
+    line(m, Point{m.x + c.n.x * c.bow, m.y + c.n.y * c.bow}, normal, false);
+    if (c.hasCentroid) {
+        const V q = screenOf(ctx, c.centroid);
+        s.setStrokeColor(centroid);
+        s.beginPath();
+        s.moveTo(q.x - 4, q.y - 4);
+        s.lineTo(q.x + 4, q.y + 4);
+        s.moveTo(q.x - 4, q.y + 4);
+        s.lineTo(q.x + 4, q.y - 4);
+        s.stroke();
+    }
+    const auto fixed3 = [](double v) {
+        const long long k = static_cast<long long>(std::floor(std::abs(v) * 1000 + 0.5));
+        std::string out = (v < 0 && k != 0 ? "-" : "") + std::to_string(k / 1000) + ".";
+        const std::string frac = std::to_string(1000 + k % 1000).substr(1);
+        return out + frac;
+    };
+    const std::string text = "bow " + fixed3(c.bow) + "  L " + fixed3(c.L);
+    const V at = screenOf(ctx, c.apex) + V{10, -10};
+    s.setFont(FontSpec{"monospace", 10, 400, false});
+    s.setTextAlign(TextAlign::Left);
+    s.setTextBaseline(TextBaseline::Middle);
+    const double w = s.measureText(text);
+    s.setFillColor(Rgba{255, 255, 255, 0.9});
+    s.fillRect(at.x - 3, at.y - 8, w + 6, 16);
+    s.setStrokeColor(Rgba{120, 120, 120, 1});
+    s.beginPath();
+    s.rect(at.x - 3, at.y - 8, w + 6, 16);
+    s.stroke();
+    s.setFillColor(Rgba{30, 30, 30, 1});
+    s.fillText(text, at.x, at.y);
+    s.restore();
+}
+
 bool isWordSymbol(const std::string& type) {
     return type == "reflux" || type == "rt" || type == "cat" || type == "aq" || type == "conc" ||
            type == "dil" || type == "excess";
@@ -730,6 +802,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             s.stroke();
         }
         if (selected) {
+            if (t.showOverlay) drawCurveOverlay(s, ctx, cv);
             drawEndDisc(s, P0, col);
             drawEndDisc(s, P1, col);
             drawDiamond(s, screenOf(ctx, cv.apex), 6, col);
