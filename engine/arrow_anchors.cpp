@@ -17,7 +17,10 @@ bool anchorResolves(const Mol& mol, const Anchor& anchor) {
         const Atom* a = mol.atom(anchor.id);
         return a && a->lonePairs() > 0;
     }
-    if (anchor.kind == "bond") return mol.bondBetween(anchor.a, anchor.b) != nullptr;
+    // A bond anchor whose bond went falls back to the middle of its two atoms while they exist.
+    if (anchor.kind == "bond")
+        return anchor.a != anchor.b && mol.atom(anchor.a) != nullptr &&
+               mol.atom(anchor.b) != nullptr;
     return false;
 }
 

@@ -6,8 +6,9 @@
 
 namespace bondscape {
 
-// True while the anchor's target exists: the atom; both atoms of a bond anchor (and the bond);
-// a non-zero charge; lone pairs on the atom. A free anchor always resolves.
+// True while the anchor's target exists: the atom; both atoms of a bond anchor (the bond itself
+// may have gone: the end then sits between the two atoms); a non-zero charge; lone pairs on the
+// atom. A free anchor always resolves.
 bool anchorResolves(const Mol& mol, const Anchor& anchor);
 
 // The model point of an anchor: atom centre, bond midpoint, the point of a free end.

@@ -181,8 +181,19 @@ public:
     // --- Tuning records ------------------------------------------------------------------
     Json getRingDbg() const { return ringDbg_; }
     void setRingDbg(const std::string& key, const Json& value);
-    Json getArrowDbg() const { return arrowDbg_; }
+    Json getArrowDbg() const override { return arrowDbg_; }
     void setArrowDbg(const std::string& key, const Json& value);
+    // The curve of the single selected arrow as its drawing builds it (ends, controls, apex,
+    // normal, bow, chord; for reaction arrows the ends, peak and bow), or null.
+    Json getArrowCurveDbg() const;
+    // Toggles `flipped` of the single selected arrow (not a symbol); one step. False without one.
+    bool flipSelectedArrow();
+    // Arrow preferences: snap radii and priority, the free-arrow angle, curve families, bow
+    // roundness, the short-arrow curl, the drawing gesture and the side rules; each key applied
+    // only when present.
+    Json getAdvancedArrowDefaults() const;
+    void setAdvancedArrowDefaults(const Json& options);
+    bool clearArrows(); // one step; false when there are none
     Json getRenderDbg() const { return renderDbg_; }
     void setRenderDbg(const std::string& key, const Json& value);
     Json getWeldDbg() const { return weldDbg_; }
@@ -505,7 +516,7 @@ private:
     void paintSelectionHighlight(Surface& s, const RenderContext& ctx) const;
     // The ring cache synced to the sheet's current topology.
     RingCache& rings() const;
-    void withRenderContext(const std::function<void(const RenderContext&)>& use) const;
+    void withRenderContext(const std::function<void(const RenderContext&)>& use) const override;
     void startGesture(std::unique_ptr<Gesture> g, PointerButton button = PointerButton::Primary);
     // Marks the stretch in which a tool or a held gesture runs: edits it begins there belong
     // to it and do not end it.
@@ -550,7 +561,7 @@ private:
     bool quiet_ = false; // set while the engine is destroyed
 
     Json ringDbg_ = defaultRingDbg();
-    Json arrowDbg_ = Json::object();
+    Json arrowDbg_ = defaultArrowDbg();
     Json renderDbg_;
     Json weldDbg_ = defaultWeldDbg();
     Json animDbg_;

@@ -58,6 +58,9 @@ FrameInput Engine::frameInput(double width, double height) const {
                   .partition = nullptr,
                   .underlay = {},
                   .overlay = {}};
+    in.selectedArrows = sel_.arrows;
+    if (sel_.arrow) in.selectedArrows.insert(*sel_.arrow);
+    in.arrowTuning = arrowTuningFrom(arrowDbg_);
     return in;
 }
 

@@ -23,6 +23,7 @@ const OperationRegistry& engineOperations() {
         registerClipboardOperations(r);
         registerInputOperations(r);
         registerLookupOperations(r);
+        registerArrowOperations(r);
         return r;
     }();
     return registry;

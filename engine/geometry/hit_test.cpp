@@ -1,6 +1,7 @@
 #include "engine/geometry/hit_test.h"
 
-#include "engine/arrow_anchors.h"
+#include "engine/chemistry/mol_graph.h"
+#include "engine/geometry/arrow_curve.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -64,13 +65,13 @@ std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point s,
 }
 
 std::optional<int> hitArrow(const Mol& mol, const ViewTransform& view, Point s) {
-    for (int i = static_cast<int>(mol.arrows.size()) - 1; i >= 0; --i) {
-        const Arrow& ar = mol.arrows[static_cast<std::size_t>(i)];
-        auto p0 = anchorPoint(mol, ar.from), p1 = anchorPoint(mol, ar.to);
-        if (!p0 || !p1) continue;
-        if (segmentDistance(s, view.toScreen(*p0), view.toScreen(*p1)) < 18) return i;
-    }
-    return std::nullopt;
+    if (mol.arrows.empty()) return std::nullopt;
+    const MolGraph graph(mol);
+    ArrowScene scene{.mol = mol, .graph = &graph};
+    scene.screenPx = scene.zoomPx = 1 / view.scale();
+    const int i = arrowEraseHit(scene, ArrowTuning{}, view, s);
+    if (i < 0) return std::nullopt;
+    return i;
 }
 
 } // namespace bondscape

@@ -17,7 +17,8 @@ std::optional<int> hitBond(const Mol& mol, const ViewTransform& view, Point scre
 // Id of the topmost text whose box (padded by 6 pixels) holds the point.
 std::optional<int> hitText(const Mol& mol, const ViewTransform& view, Point screen,
                            const TextMeasure& measure);
-// Position of the last arrow near the point.
+// Position of the last arrow whose drawn path passes within 18 pixels, with charges and lone
+// pairs taken at their atoms and no label trims (the frame's own test is arrowEraseHit).
 std::optional<int> hitArrow(const Mol& mol, const ViewTransform& view, Point screen);
 
 // Distance from p to the segment a-b.

@@ -3,6 +3,7 @@
 #include "engine/chemistry/mol_graph.h"
 #include "engine/document.h"
 #include "engine/numeric.h"
+#include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/grid.h"
@@ -202,6 +203,10 @@ void drawFrame(Surface& surface, const FrameInput& in) {
         surface.restore();
     }
     drawScene(surface, ctx, in);
+    // Arrows follow their atoms through a drag, so they are drawn afresh over the pictures.
+    surface.save();
+    drawArrowLayer(surface, ctx, in.theme, in.arrowTuning, in.selectedArrows);
+    surface.restore();
     if (in.overlay) {
         surface.save();
         in.overlay(surface, ctx);

@@ -1,6 +1,7 @@
 #pragma once
 // One complete frame of the sheet: the background, the grid, then the scene layers in their
 // fixed order. Every frame is drawn from the document and the theme alone.
+#include "engine/geometry/arrow_curve.h"
 #include "engine/render/layer_cache.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace bondscape {
@@ -57,10 +59,13 @@ struct FrameInput {
     // and the overlay layer (selection, previews, ghosts, lasso) over everything.
     std::function<void(Surface&, const RenderContext&)> underlay;
     std::function<void(Surface&, const RenderContext&)> overlay;
+    // Arrows: the positions drawn selected, and the tuning their curves follow.
+    std::set<int> selectedArrows{};
+    ArrowTuning arrowTuning{};
 };
 
 // Background (--sheet), grid when on, the underlay, bonds, valence warnings when shown, atoms,
-// then the overlay.
+// arrows and reaction symbols, then the overlay.
 void drawFrame(Surface& surface, const FrameInput& in);
 
 } // namespace bondscape

@@ -3,6 +3,7 @@
 #include "engine/arrow_anchors.h"
 #include "engine/clipboard_record.h"
 #include "engine/numeric.h"
+#include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/qt_svg_text.h"
@@ -169,6 +170,9 @@ void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data
     }
     drawBondLayer(surface, ctx);
     drawAtomLayer(surface, ctx);
+    surface.save();
+    drawArrowLayer(surface, ctx, in.theme, in.arrowTuning);
+    surface.restore();
 }
 
 } // namespace

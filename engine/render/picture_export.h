@@ -3,6 +3,7 @@
 // and PNG pictures are that SVG rasterised.
 #include "engine/chemistry/fragments.h"
 #include "engine/document.h"
+#include "engine/geometry/arrow_curve.h"
 #include "engine/render/render_style.h"
 #include "engine/render/surface.h"
 #include "engine/render/svg_surface.h"
@@ -33,6 +34,7 @@ struct SvgExportInput {
     RenderOptions opts;
     bool transparent = false;
     SvgText text = SvgText::Elements; // text elements, or glyph outlines
+    ArrowTuning arrowTuning{};
 };
 // How a picture shows its scene: its size in pixels and the camera centring the scene.
 struct PictureLayout {

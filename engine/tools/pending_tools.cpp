@@ -36,21 +36,6 @@ public:
     bool keepsTexts() const override { return true; }
 };
 
-// The arrow tool draws mechanism arrows, the reaction tool every other type: each switches the
-// armed type to its own kind.
-class ArrowTool : public PendingTool {
-public:
-    ArrowTool(std::string_view id, bool mechanism)
-        : PendingTool(id, "crosshair"), mechanism_(mechanism) {}
-    void activate(ToolHost& host, const Tool* /*previous*/) override {
-        std::string& type = host.mutableEditSettings().arrowType;
-        if (isMechanismArrowType(type) != mechanism_) type = mechanism_ ? "curved" : "forward";
-    }
-
-private:
-    bool mechanism_;
-};
-
 // The 3D tool works on whole molecules: coming from the ring tool with the new ring's atom
 // active, it takes that ring's molecule; leaving for the select tool with one atom active, it
 // drops the set again.
@@ -79,12 +64,6 @@ std::unique_ptr<Tool> makeEraserTool() {
 }
 std::unique_ptr<Tool> makeTextTool() {
     return std::make_unique<TextTool>();
-}
-std::unique_ptr<Tool> makeArrowTool() {
-    return std::make_unique<ArrowTool>("arrow", true);
-}
-std::unique_ptr<Tool> makeReactionTool() {
-    return std::make_unique<ArrowTool>("rxn", false);
 }
 std::unique_ptr<Tool> makeBracketTool() {
     return std::make_unique<PendingTool>("bracket", "default");

@@ -8,6 +8,8 @@
 #include "engine/render/overlay_draw.h"
 #include "engine/render/text_box.h"
 #include "engine/settings.h"
+#include "engine/tools/arrow_handles.h"
+#include "engine/tools/arrow_picks.h"
 #include "engine/tools/select_gestures.h"
 #include "engine/tools/selection_view.h"
 #include "engine/tools/tool.h"
@@ -95,7 +97,7 @@ std::unique_ptr<Gesture> shiftPress(ToolHost& e, const PointerEvent& ev) {
             sel.atoms.insert(b.a);
             sel.atoms.insert(b.b);
         }
-    } else if (auto arrow = hitArrow(mol, e.view(), s)) {
+    } else if (auto arrow = arrowAtScreen(e, s)) {
         toggle(sel.arrows, *arrow);
     } else {
         hit = false;
@@ -151,7 +153,7 @@ public:
                 const Mol& mol = e.mol();
                 const Bond& bond = mol.bonds[static_cast<std::size_t>(*b)];
                 const auto& cycle = e.ringContext().cycleBonds;
-                const std::optional<int> arrow = hitArrow(mol, e.view(), s);
+                const std::optional<int> arrow = arrowAtScreen(e, s);
                 const bool mechanism =
                     arrow &&
                     isMechanismArrowType(mol.arrows[static_cast<std::size_t>(*arrow)].type);
@@ -222,8 +224,8 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
         if (pointInSelection(e, s)) return std::make_unique<SelMoveGesture>(e, ev);
     }
 
-    // The single selected arrow keeps its end handles; editing them is the arrow tools' work.
-    if (arrowEndNear(e, s, 15, false)) return nullptr;
+    // The single selected arrow's ends, bow, tangent handles and body.
+    if (auto g = pressSelectedArrowHandle(e, ev)) return g;
 
     if (auto br = bracketFrameAt(e, s)) {
         clearAll(e);
@@ -237,7 +239,7 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
         return std::make_unique<MoveAtomGesture>(e, ev, *atom);
     }
     const ViewTransform v = e.view();
-    const std::optional<int> arrow = hitArrow(mol, v, s);
+    const std::optional<int> arrow = arrowAtScreen(e, s);
     const bool mechanismHit =
         arrow && isMechanismArrowType(mol.arrows[static_cast<std::size_t>(*arrow)].type);
     if (auto bond = e.bondAtScreen(s.x, s.y, 13); bond && !mechanismHit) {
@@ -254,7 +256,7 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
         clearAll(e);
         sel.arrow = *arrow;
         sel.arrows.insert(*arrow);
-        return nullptr;
+        return arrowMoveGesture(e, ev, *arrow);
     }
     if (auto text = hitText(mol, v, s, measureTextBox)) {
         clearAll(e);

@@ -14,6 +14,7 @@
 #include "engine/view_transform.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class SpatialIndex;
 struct SelectionView;
 class ThemeVars;
 struct LonePairRef;
+struct RenderContext;
 
 // An open edit of the sheet. Commit records one undo step when the sheet changed and emits
 // one state record; rollback, or dropping it open, puts sheet and selection back exactly.
@@ -74,6 +76,10 @@ public:
     virtual std::optional<int> radicalOrbitHit(double px, double py) const = 0;
     virtual std::optional<int> deltaOrbitHit(double px, double py) const = 0;
     virtual std::optional<LonePairRef> lpOrbitHit(double px, double py) const = 0;
+    // The arrow tuning record, and a context of the current frame (mark positions, label
+    // trims, rings) for arrow geometry; the context lives only during the call.
+    virtual Json getArrowDbg() const = 0;
+    virtual void withRenderContext(const std::function<void(const RenderContext&)>& use) const = 0;
 
     // --- Editing ----------------------------------------------------------------------
     // Begins an edit; edits begun while one is open join it.

@@ -4,6 +4,7 @@
 #include "engine/render/picture_export.h"
 #include "engine/render/svg_surface.h"
 #include "support/engine_fixture.h"
+#include "svg_probe.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <regex>
 
 namespace bondscape {
 namespace {
@@ -242,6 +244,85 @@ TEST_F(PictureAgreementOfASheetTest, EveryBondKindAndLabelLooksTheSameOnBothSurf
     EXPECT_GT(d.inked, 2000);
     EXPECT_LE(d.fraction(), kTolerance) << d.differing << " of " << d.inked
                                         << " inked pixels differ" << keep(raster, vector, "sheet");
+}
+
+// The first point of every filled path of the SVG: where a head's path starts is its tip.
+std::vector<Point> filledPathStarts(const std::string& svg) {
+    std::vector<Point> out;
+    static const std::regex start(R"(^M (\S+) (\S+) )");
+    for (const auto& e : test::svgElements(svg)) {
+        if (e.tag != "path" || e.attr("fill").empty() || e.attr("fill") == "none") continue;
+        std::smatch m;
+        const std::string d = e.attr("d");
+        if (std::regex_search(d, m, start)) out.push_back({std::stod(m[1]), std::stod(m[2])});
+    }
+    return out;
+}
+
+TEST_F(PictureAgreementOfASheetTest, MechanismArrowsLookTheSameAndEndWhereTheyPoint) {
+    // An amide's resonance: the nitrogen's lone pair into the N-C bond, the C=O bond onto O.
+    load(R"({"atoms":[
+        {"id":0,"el":"N","x":-0.866,"y":-0.5,"lp":1,"lpAngle":-1.5708},
+        {"id":1,"el":"C","x":0,"y":0},{"id":2,"el":"O","x":0.866,"y":-0.5},
+        {"id":3,"el":"C","x":0,"y":1}],
+      "bonds":[{"a":0,"b":1},{"a":1,"b":2,"order":2},{"a":1,"b":3}],
+      "arrows":[
+        {"type":"curved","from":{"kind":"lp","id":0,"idx":0},"to":{"kind":"bond","a":0,"b":1}},
+        {"type":"curved","from":{"kind":"bond","a":1,"b":2},"to":{"kind":"atom","id":2}},
+        {"type":"forward","from":{"kind":"free","x":2,"y":0},"to":{"kind":"free","x":3.5,"y":0}},
+        {"type":"plus","from":{"kind":"free","x":4,"y":0},"to":{"kind":"free","x":4,"y":0}}]})");
+    const SvgExportInput in{engine.mol(), engine.theme(), engine.fragments(),
+                            engine.renderOptions(), false};
+    std::optional<PictureLayout> layout;
+    const std::string svg = renderSvg(in, &layout);
+    ASSERT_TRUE(layout);
+    const int w = static_cast<int>(layout->width), h = static_cast<int>(layout->height);
+    const QImage raster = painted(w, h, [&](Surface& s) { drawPicture(s, in, *layout); });
+    const QImage vector = rasterised(svg);
+    ASSERT_EQ(vector.size(), raster.size());
+    const Disagreement d = compare(raster, vector);
+    EXPECT_GT(d.inked, 1500);
+    EXPECT_LE(d.fraction(), kTolerance) << d.differing << " of " << d.inked
+                                        << " inked pixels differ" << keep(raster, vector, "arrows");
+    // The picture covers the arrows and the symbol right of the structure.
+    EXPECT_GT(layout->width, (4 - -0.866) * 46 + 60);
+
+    // Each curly head's tip sits at its arrow's cleared head point (the picture is drawn at
+    // zoom 1, as the engine's own frame here).
+    const auto picture = [&](const Json& p) {
+        return Point{w / 2.0 + (p["x"].get<double>() - layout->cam.cx) * 46,
+                     h / 2.0 - (p["y"].get<double>() - layout->cam.cy) * 46};
+    };
+    const std::vector<Point> starts = filledPathStarts(svg);
+    const auto drawnAt = [&](Point tip) {
+        return std::any_of(starts.begin(), starts.end(), [&](const Point& q) {
+            return std::hypot(q.x - tip.x, q.y - tip.y) < 0.05;
+        });
+    };
+    for (int i : {0, 1}) {
+        engine.mutableSelection().arrow = i;
+        const Json c = engine.getArrowCurveDbg();
+        ASSERT_FALSE(c.is_null()) << i;
+        EXPECT_TRUE(drawnAt(picture(c["p1"]))) << "head of arrow " << i;
+        const double dx = c["p1"]["x"].get<double>() - c["p1raw"]["x"].get<double>();
+        const double dy = c["p1"]["y"].get<double>() - c["p1raw"]["y"].get<double>();
+        const double offRaw = std::hypot(dx, dy) * 46;
+        if (i == 0) {
+            // Onto a single bond: the middle of its visible part (the NH2 label trims it),
+            // cleared off the stroke by half its width + 2 px.
+            const double t = engine.bondTrimModel(0);
+            EXPECT_GT(t, 0);
+            EXPECT_NEAR(c["p1raw"]["x"].get<double>(), (-0.866 + 0.866 * t) / 2, 1e-5);
+            EXPECT_NEAR(c["p1raw"]["y"].get<double>(), (-0.5 + 0.5 * t) / 2, 1e-5);
+            EXPECT_GE(offRaw, 2.4 / 2 + 2 - 1e-6);
+            EXPECT_LE(offRaw, 2 * (2.4 / 2 + 2));
+        } else {
+            // Onto the oxygen: stopped short of its centre by 0.4 of its label trim + 2 px.
+            const double edge = 0.4 * engine.bondTrimModel(2) * 46 + 2;
+            EXPECT_GT(edge, 2);
+            EXPECT_NEAR(offRaw, edge, 1e-6);
+        }
+    }
 }
 
 } // namespace
