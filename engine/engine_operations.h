@@ -22,5 +22,6 @@ void registerSelectionOperations(OperationRegistry& r);         // selection
 void registerClipboardOperations(OperationRegistry& r);         // structure clipboard
 void registerInputOperations(OperationRegistry& r);             // picking
 void registerLookupOperations(OperationRegistry& r);            // structure lookup
+void registerObjectOperations(OperationRegistry& r);            // texts, pictures, brackets
 
 } // namespace bondscape

@@ -23,6 +23,7 @@ const OperationRegistry& engineOperations() {
         registerClipboardOperations(r);
         registerInputOperations(r);
         registerLookupOperations(r);
+        registerObjectOperations(r);
         return r;
     }();
     return registry;

@@ -5,7 +5,11 @@
 #include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
+#include "engine/render/bracket_draw.h"
+#include "engine/render/fill_draw.h"
 #include "engine/render/grid.h"
+#include "engine/render/image_draw.h"
+#include "engine/render/text_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,12 +200,16 @@ void drawFrame(Surface& surface, const FrameInput& in) {
             opaque);
     }
     if (!backdropDone) drawBackdrop(surface, in);
+    if (in.images) drawImages(surface, ctx, *in.images);
+    drawFills(surface, ctx);
     if (in.underlay) {
         surface.save();
         in.underlay(surface, ctx);
         surface.restore();
     }
     drawScene(surface, ctx, in);
+    drawTexts(surface, ctx);
+    drawBrackets(surface, ctx);
     if (in.overlay) {
         surface.save();
         in.overlay(surface, ctx);

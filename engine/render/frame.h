@@ -16,6 +16,7 @@ namespace bondscape {
 
 struct Mol;
 class MolGraph;
+class ImageCache;
 
 // How a held drag divides the scene, by atom position: molecules it does not touch stay as
 // drawn when it began, molecules it carries whole move as one picture, and molecules it bends
@@ -57,10 +58,12 @@ struct FrameInput {
     // and the overlay layer (selection, previews, ghosts, lasso) over everything.
     std::function<void(Surface&, const RenderContext&)> underlay;
     std::function<void(Surface&, const RenderContext&)> overlay;
+    // Decoded pasted pictures (screen frames); none draws no pictures.
+    const ImageCache* images = nullptr;
 };
 
-// Background (--sheet), grid when on, the underlay, bonds, valence warnings when shown, atoms,
-// then the overlay.
+// Background (--sheet), grid when on, pictures, fills, the underlay, bonds, valence warnings
+// when shown, atoms, texts, brackets, then the overlay.
 void drawFrame(Surface& surface, const FrameInput& in);
 
 } // namespace bondscape

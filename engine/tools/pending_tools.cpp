@@ -20,22 +20,6 @@ private:
     std::string cursor_;
 };
 
-// The eraser's cursor shows its mode.
-class EraserTool : public PendingTool {
-public:
-    EraserTool() : PendingTool("eraser", "cell") {}
-    std::string cursor(const ToolHost& host) const override {
-        const std::string& mode = host.editSettings().eraseMode;
-        return mode == "brush" ? "none" : mode == "lasso" ? "crosshair" : "cell";
-    }
-};
-
-class TextTool : public PendingTool {
-public:
-    TextTool() : PendingTool("text", "default") {}
-    bool keepsTexts() const override { return true; }
-};
-
 // The arrow tool draws mechanism arrows, the reaction tool every other type: each switches the
 // armed type to its own kind.
 class ArrowTool : public PendingTool {
@@ -74,23 +58,11 @@ public:
 
 } // namespace
 
-std::unique_ptr<Tool> makeEraserTool() {
-    return std::make_unique<EraserTool>();
-}
-std::unique_ptr<Tool> makeTextTool() {
-    return std::make_unique<TextTool>();
-}
 std::unique_ptr<Tool> makeArrowTool() {
     return std::make_unique<ArrowTool>("arrow", true);
 }
 std::unique_ptr<Tool> makeReactionTool() {
     return std::make_unique<ArrowTool>("rxn", false);
-}
-std::unique_ptr<Tool> makeBracketTool() {
-    return std::make_unique<PendingTool>("bracket", "default");
-}
-std::unique_ptr<Tool> makeFillTool() {
-    return std::make_unique<PendingTool>("fill", "paint");
 }
 std::unique_ptr<Tool> make3DTool() {
     return std::make_unique<ThreeDTool>();

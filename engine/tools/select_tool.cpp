@@ -5,9 +5,12 @@
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
+#include "engine/render/bracket_draw.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/text_box.h"
+#include "engine/render/text_draw.h"
 #include "engine/settings.h"
+#include "engine/tools/object_handles.h"
 #include "engine/tools/select_gestures.h"
 #include "engine/tools/selection_view.h"
 #include "engine/tools/tool.h"
@@ -111,6 +114,16 @@ std::unique_ptr<Gesture> shiftPress(ToolHost& e, const PointerEvent& ev) {
     return nullptr;
 }
 
+// The bracket whose repeat label is under the point.
+std::optional<int> bracketLabelAt(const ToolHost& e, Point s) {
+    const std::string family = bracketLabelFamily(e.frameStyle());
+    for (const Bracket& br : e.mol().brackets)
+        if (bracketLabelHit(bracketFrameOf(e.mol(), br, e.view(), e.editSettings().bondLen), s,
+                            bracketLabelWidth(br.label.value_or("n"), family)))
+            return br.id;
+    return std::nullopt;
+}
+
 class SelectTool : public Tool {
 public:
     std::string_view id() const override { return "select"; }
@@ -165,6 +178,10 @@ public:
     std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override;
 
     bool doublePress(ToolHost& e, const PointerEvent& ev) override {
+        if (auto text = textHitAt(e.mol(), e.view(), e.frameStyle(), Point{ev.x, ev.y}))
+            return e.beginTextEdit(*text, std::nullopt, std::nullopt);
+        if (auto label = bracketLabelAt(e, Point{ev.x, ev.y}))
+            return e.beginBracketLabelEdit(*label);
         if (auto atom = e.atomAtScreen(ev.x, ev.y)) {
             if (e.isFragmentAtom(*atom) && !e.isPlaceholderAtom(*atom)) e.beginAtomLabelEdit(*atom);
             return true;
@@ -193,6 +210,7 @@ private:
     bool overRingDouble_ = false;
     bool overAtom_ = false;
     bool rotating_ = false; // a turn is held: its gesture draws the control
+    ObjectTaps taps_;
 };
 
 } // namespace
@@ -212,6 +230,7 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
     }
 
     if (ev.shift) return shiftPress(e, ev);
+    if (auto g = pressSelectedObject(e, ev, taps_)) return g;
 
     if (!sel.atoms.empty() || !sel.texts.empty() || !sel.arrows.empty() || sel.bracket) {
         if (!sel.atoms.empty()) {
@@ -225,11 +244,7 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
     // The single selected arrow keeps its end handles; editing them is the arrow tools' work.
     if (arrowEndNear(e, s, 15, false)) return nullptr;
 
-    if (auto br = bracketFrameAt(e, s)) {
-        clearAll(e);
-        sel.bracket = br;
-        return nullptr;
-    }
+    if (auto g = pressBracketBody(e, ev, taps_)) return g;
     if (auto atom = e.atomAtScreen(s.x, s.y)) {
         clearAll(e);
         sel.atom = *atom;
@@ -256,16 +271,8 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
         sel.arrows.insert(*arrow);
         return nullptr;
     }
-    if (auto text = hitText(mol, v, s, measureTextBox)) {
-        clearAll(e);
-        sel.text = *text;
-        return nullptr;
-    }
-    if (auto image = imageAt(mol, v, s)) {
-        clearAll(e);
-        sel.image = *image;
-        return nullptr;
-    }
+    if (auto g = pressTextBody(e, ev, taps_)) return g;
+    if (auto g = pressImageBody(e, ev)) return g;
     clearAll(e);
     return std::make_unique<LassoGesture>(ev, e.editSettings().lassoMode == "box", false);
 }
