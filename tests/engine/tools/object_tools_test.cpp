@@ -414,6 +414,18 @@ TEST_F(ObjectToolsTest, TextCommitsAreOneStepAndBlankOnesAddNothing) {
     EXPECT_TRUE(engine.lastState()["editingText"].is_null());
 }
 
+TEST_F(ObjectToolsTest, APressCommitsTheOverlaysLiveTextFirst) {
+    std::string live = "typed";
+    engine.setTextCommitHook([&] { engine.commitText(live); });
+    engine.setTool("text");
+    click(400, 300);
+    click(600, 300); // commits "typed", then opens a new edit here
+    ASSERT_EQ(engine.mol().texts.size(), 1u);
+    EXPECT_EQ(engine.mol().texts[0].text, "typed");
+    EXPECT_NEAR(screen(engine.mol().texts[0].x, engine.mol().texts[0].y).x, 400, 1e-9);
+    EXPECT_NEAR(engine.lastState()["editingText"]["sx"].get<double>(), 600, 1e-9);
+}
+
 TEST_F(ObjectToolsTest, TextOptionsGoToTheSelectedTextOrElseToEveryText) {
     load(R"({"atoms":[],"bonds":[],"texts":[{"id":0,"x":0,"y":0,"text":"a"},
              {"id":1,"x":3,"y":0,"text":"b"}]})");
