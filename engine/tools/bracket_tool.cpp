@@ -35,7 +35,7 @@ class BracketGesture : public Gesture {
 public:
     BracketGesture(Point start, std::string label)
         : start_(start), end_(start), label_(std::move(label)) {}
-    std::string cursor() const override { return "crosshair"; }
+    std::string cursor() const override { return "default"; }
     void move(ToolHost& e, const PointerEvent& ev) override {
         end_ = e.view().toModel(ev.x, ev.y);
         e.render();
@@ -75,7 +75,6 @@ private:
 class BracketTool : public Tool {
 public:
     std::string_view id() const override { return "bracket"; }
-    std::string cursor(const ToolHost& /*host*/) const override { return "crosshair"; }
 
     std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override {
         e.mutableSelection().clear();

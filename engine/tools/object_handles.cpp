@@ -97,7 +97,7 @@ public:
         sel.clear();
         sel.text = id;
     }
-    std::string cursor() const override { return "move"; }
+    std::string cursor() const override { return "grabbing"; }
 
 private:
     bool apply(ToolHost& e, Point p) override {
@@ -189,7 +189,7 @@ public:
         sel.clear();
         sel.image = id;
     }
-    std::string cursor() const override { return "move"; }
+    std::string cursor() const override { return "grabbing"; }
 
 private:
     bool apply(ToolHost& e, Point p) override {
@@ -263,7 +263,7 @@ public:
         sel.clear();
         sel.bracket = id;
     }
-    std::string cursor() const override { return "move"; }
+    std::string cursor() const override { return "grabbing"; }
 
 private:
     bool apply(ToolHost& e, Point p) override {

@@ -6,6 +6,7 @@
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/render/bracket_draw.h"
+#include "engine/render/image_draw.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/text_box.h"
 #include "engine/render/text_draw.h"
@@ -114,6 +115,25 @@ std::unique_ptr<Gesture> shiftPress(ToolHost& e, const PointerEvent& ev) {
     return nullptr;
 }
 
+// Whether the point is on the rotate grip of the selected text, picture or bracket.
+bool overObjectRotateGrip(const ToolHost& e, Point s) {
+    const Selection& sel = e.selection();
+    const Mol& mol = e.mol();
+    const ViewTransform v = e.view();
+    if (sel.text)
+        for (const Text& t : mol.texts)
+            if (t.id == *sel.text && textHandleAt(t, v, e.frameStyle(), s) == 4) return true;
+    if (sel.image)
+        for (const Image& im : mol.images)
+            if (im.id == *sel.image && imageHandleAt(im, v, s) == 4) return true;
+    if (sel.bracket)
+        for (const Bracket& br : mol.brackets)
+            if (br.id == *sel.bracket &&
+                bracketGripAt(bracketFrameOf(mol, br, v, e.editSettings().bondLen), s) == 4)
+                return true;
+    return false;
+}
+
 // The bracket whose repeat label is under the point.
 std::optional<int> bracketLabelAt(const ToolHost& e, Point s) {
     const std::string family = bracketLabelFamily(e.frameStyle());
@@ -157,6 +177,7 @@ public:
             overHandle_ =
                 sv.handle && std::hypot(sv.handle->x - s.x, sv.handle->y - s.y) <= kHandleGrab;
         }
+        overHandle_ = overHandle_ || overObjectRotateGrip(e, s);
         overSelection_ = pointInSelection(e, s);
         overRingDouble_ = false;
         if (!overAtom_) {

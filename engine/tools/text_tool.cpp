@@ -10,7 +10,6 @@ namespace {
 class TextTool : public Tool {
 public:
     std::string_view id() const override { return "text"; }
-    std::string cursor(const ToolHost& /*host*/) const override { return "text"; }
     bool keepsTexts() const override { return true; }
 
     std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override {
