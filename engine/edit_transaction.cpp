@@ -1,5 +1,6 @@
 #include "engine/edit_transaction.h"
 
+#include "engine/bracket_members.h"
 #include "engine/document_json.h"
 #include "engine/engine.h"
 #include "engine/json_text.h"
@@ -27,6 +28,7 @@ void EditTransaction::commit(unsigned changes) {
     }
     changes |= engine_.pendingChanges_;
     engine_.pendingChanges_ = 0;
+    pruneBracketAtoms(before_, engine_.mol_);
     std::string beforeText = molSnapshotText(before_);
     const bool changedSheet = beforeText != molSnapshotText(engine_.mol_);
     if (changedSheet) {

@@ -68,6 +68,7 @@ double Engine::devicePixelRatio() const {
 void Engine::paint(Surface& surface) {
     FrameInput in = frameInput(surface.width(), surface.height());
     in.cache = &frameCache_;
+    in.images = &images_;
     if (const ScenePartition* part = dragPartition()) {
         in.partition = part;
         in.sceneRevision = partitionRevision_;
@@ -316,6 +317,8 @@ void Engine::clearTransient() {
     provisionalVertex_.reset();
     placeholderAssignId_.reset();
     editingAtomLabel_.reset();
+    textEdit_.reset();
+    editingBracket_.reset();
     resetPointerTransient();
     rotateMemory_.reset();
 }

@@ -16,6 +16,7 @@
 #include "engine/history.h"
 #include "engine/json.h"
 #include "engine/render/frame.h"
+#include "engine/render/image_draw.h"
 #include "engine/render/picture_export.h"
 #include "engine/render/render_style.h"
 #include "engine/render/scene_data.h"
@@ -423,6 +424,45 @@ public:
     Json getSelection() const;
     const Selection& selection() const override { return sel_; }
 
+    // --- Texts, pictures, brackets and fills -------------------------------------------
+    // Opens the text edit on an existing text, or (id none) for a new text at the screen
+    // point (the view centre without one); false when the text does not exist.
+    bool beginTextEdit(std::optional<int> id, std::optional<double> px = std::nullopt,
+                       std::optional<double> py = std::nullopt) override;
+    // Closes the edit: a non-blank text is stored (one step), a blank one adds nothing or
+    // deletes the edited text; false when no edit was open.
+    bool commitText(const std::string& text);
+    bool cancelText();
+    bool isEditingText() const override { return textEdit_.has_value(); }
+    Json getEditingText() const; // the state record's editingText
+    // Called by the pointer machine before any press, so that an overlay commits live text.
+    void setTextCommitHook(std::function<void()> hook) { textCommitHook_ = std::move(hook); }
+    bool setTextOpts(const Json& options);
+    Json getTextOpts() const;
+    Json getSelectedText() const; // {id, text, ...style} or null
+    bool deleteSelectedText();
+    bool deleteTextAt(double px, double py);
+    // Drops text as a label at the screen point (or the view centre); its id, or none when
+    // the text is blank.
+    std::optional<int> pasteTextAt(std::optional<double> px, std::optional<double> py,
+                                   const std::string& text);
+    // Places a picture (an embedded raster data address) with its longer side 4 model units;
+    // its id, or none when the source is refused.
+    std::optional<int> pasteImage(std::optional<double> px, std::optional<double> py,
+                                  const std::string& src, std::optional<double> naturalW,
+                                  std::optional<double> naturalH);
+    bool setSelectedBracketLabel(const std::string& text);
+    Json getSelectedBracket() const; // {id, label} or null
+    // Switches to the select tool and opens the label editor on the bracket.
+    bool editBracketLabel(int id);
+    bool beginBracketLabelEdit(int id) override;
+    Json getEditingBracketInfo() const; // {id, label, sx, sy, rot} or null
+    bool commitBracketLabel(const std::string& text);
+    bool cancelBracketLabel();
+    const ImageCache& imageCache() const { return images_; }
+    FrameStyle frameStyle() const override;
+    void switchTool(const std::string& name) override { setTool(name); }
+
     // --- Structure clipboard -------------------------------------------------------------
     bool hasClipboard() const { return clip_.has_value(); }
     bool copySelection();
@@ -608,6 +648,16 @@ private:
     StructureFetcher fetcher_;
     // Lookups answered after the engine is gone find this expired.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+    // The open text edit: the text's id (-1 for a new one) and the fields it is edited with.
+    struct TextEdit {
+        int id = -1;
+        Text anchor;
+    };
+    std::optional<TextEdit> textEdit_;
+    std::function<void()> textCommitHook_;
+    std::optional<int> editingBracket_;
+    ImageCache images_;
 
     ToolRegistry tools_ = makeToolRegistry();
     Tool* tool_ = nullptr; // the active tool, never null once constructed

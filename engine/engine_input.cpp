@@ -77,6 +77,8 @@ void Engine::pointerDown(const PointerEvent& ev) {
         return;
     }
     cancelGesture();
+    // The overlay's live text is committed before the press does anything else.
+    if (textEdit_ && textCommitHook_) textCommitHook_();
     const Point s{ev.x, ev.y};
     raise("molvane-click", pointJson(view().toModel(ev.x, ev.y)));
     const std::uint64_t emitted = emitted_;

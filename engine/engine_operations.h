@@ -23,5 +23,6 @@ void registerClipboardOperations(OperationRegistry& r);         // structure cli
 void registerInputOperations(OperationRegistry& r);             // picking
 void registerLookupOperations(OperationRegistry& r);            // structure lookup
 void registerArrowOperations(OperationRegistry& r);             // arrows
+void registerObjectOperations(OperationRegistry& r);            // texts, pictures, brackets
 
 } // namespace bondscape

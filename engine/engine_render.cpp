@@ -46,6 +46,12 @@ FrameInput Engine::frameInput(double width, double height) const {
     marks.charge = sel_.charge;
     marks.radical = sel_.radical;
     marks.lonePair = sel_.lonePair;
+    marks.text = sel_.text;
+    marks.texts = sel_.texts;
+    marks.image = sel_.image;
+    marks.bracket = sel_.bracket;
+    if (textEdit_ && textEdit_->id >= 0) marks.editingText = textEdit_->id;
+    marks.editingBracket = editingBracket_;
     FrameInput in{.mol = mol_,
                   .theme = theme_,
                   .view = ViewTransform{width, height, cam_},

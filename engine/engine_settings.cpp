@@ -178,9 +178,10 @@ void Engine::setChargeMode(const std::string& mode) {
 
 void Engine::setEraseMode(const std::string& mode) {
     edit_.eraseMode = mode == "brush" || mode == "lasso" ? mode : std::string("point");
-    if (edit_.tool == "eraser")
+    if (edit_.tool == "eraser") {
+        resetPointerTransient(); // the brush circle and loop of the old mode
         viewChanged();
-    else
+    } else
         setTool("eraser");
 }
 

@@ -230,6 +230,8 @@ Json Engine::buildState() const {
                 textStyle["align"] = t.align.value_or("center");
             }
     s["editingAtomLabel"] = getEditingAtomLabelInfo();
+    s["editingText"] = getEditingText();
+    s["editingBracket"] = getEditingBracketInfo();
     s["selTextStyle"] = textStyle;
     s["textOpts"] = textOptionsJson(e.textOpts);
     s["bracketLabel"] = e.bracketLabel;

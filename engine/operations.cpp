@@ -24,6 +24,7 @@ const OperationRegistry& engineOperations() {
         registerInputOperations(r);
         registerLookupOperations(r);
         registerArrowOperations(r);
+        registerObjectOperations(r);
         return r;
     }();
     return registry;

@@ -6,7 +6,11 @@
 #include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
+#include "engine/render/bracket_draw.h"
+#include "engine/render/fill_draw.h"
 #include "engine/render/grid.h"
+#include "engine/render/image_draw.h"
+#include "engine/render/text_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,12 +201,16 @@ void drawFrame(Surface& surface, const FrameInput& in) {
             opaque);
     }
     if (!backdropDone) drawBackdrop(surface, in);
+    if (in.images) drawImages(surface, ctx, *in.images);
+    drawFills(surface, ctx);
     if (in.underlay) {
         surface.save();
         in.underlay(surface, ctx);
         surface.restore();
     }
     drawScene(surface, ctx, in);
+    drawTexts(surface, ctx);
+    drawBrackets(surface, ctx);
     // Arrows follow their atoms through a drag, so they are drawn afresh over the pictures.
     surface.save();
     drawArrowLayer(surface, ctx, in.theme, in.arrowTuning, in.selectedArrows);

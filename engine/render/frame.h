@@ -18,6 +18,7 @@ namespace bondscape {
 
 struct Mol;
 class MolGraph;
+class ImageCache;
 
 // How a held drag divides the scene, by atom position: molecules it does not touch stay as
 // drawn when it began, molecules it carries whole move as one picture, and molecules it bends
@@ -62,10 +63,12 @@ struct FrameInput {
     // Arrows: the positions drawn selected, and the tuning their curves follow.
     std::set<int> selectedArrows{};
     ArrowTuning arrowTuning{};
+    // Decoded pasted pictures (screen frames); none draws no pictures.
+    const ImageCache* images = nullptr;
 };
 
-// Background (--sheet), grid when on, the underlay, bonds, valence warnings when shown, atoms,
-// arrows and reaction symbols, then the overlay.
+// Background (--sheet), grid when on, pictures, fills, the underlay, bonds, valence warnings
+// when shown, atoms, texts, brackets, arrows and reaction symbols, then the overlay.
 void drawFrame(Surface& surface, const FrameInput& in);
 
 } // namespace bondscape

@@ -6,10 +6,13 @@
 #include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
+#include "engine/render/bracket_draw.h"
+#include "engine/render/fill_draw.h"
 #include "engine/render/qt_svg_text.h"
 #include "engine/render/render_context.h"
 #include "engine/render/scene_data.h"
 #include "engine/render/svg_surface.h"
+#include "engine/render/text_draw.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -168,8 +171,11 @@ void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data
         surface.setFillColor(Rgba{255, 255, 255, 1});
         surface.fillRect(0, 0, W, H);
     }
+    drawFills(surface, ctx);
     drawBondLayer(surface, ctx);
     drawAtomLayer(surface, ctx);
+    drawTexts(surface, ctx);
+    drawBrackets(surface, ctx);
     surface.save();
     drawArrowLayer(surface, ctx, in.theme, in.arrowTuning);
     surface.restore();
@@ -204,6 +210,21 @@ std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
         b.maxX = std::max(b.maxX, modelX(ink->maxX));
         b.minY = std::min(b.minY, modelY(ink->maxY));
         b.maxY = std::max(b.maxY, modelY(ink->minY));
+    }
+    // Every text's whole block, not only its glyphs' ink: the advance widths of its lines
+    // reach past the ink at both ends, and the picture must hold all of it.
+    const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
+    for (const Text& t : in.scene.texts) {
+        const TextLayout l = textBlockLayout(t, style);
+        const TurnedBox box{Point{0, 0}, l.width / 2, l.height / 2, t.rot.value_or(0)};
+        for (const Point& c : box.corners()) {
+            const double x = t.x + c.x / 46, y = t.y - c.y / 46;
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            b.minX = std::min(b.minX, x);
+            b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y);
+            b.maxY = std::max(b.maxY, y);
+        }
     }
     return b;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace bondscape {
@@ -19,6 +20,14 @@ struct MarkSelection {
     std::optional<int> charge;  // atom id
     std::optional<int> radical; // atom id
     std::optional<LonePairRef> lonePair;
+    // Free objects: the single text (with grips), the text group, the picture and the bracket
+    // shown as selected, and the text or bracket label open in an editor (not drawn).
+    std::optional<int> text;
+    std::set<int> texts;
+    std::optional<int> image;
+    std::optional<int> bracket;
+    std::optional<int> editingText;
+    std::optional<int> editingBracket;
 };
 
 struct RenderContext {

@@ -121,6 +121,9 @@ FrameStyle FrameStyle::resolve(const ThemeVars& t, const RenderOptions& opts, do
     s.lonePairSpacing = t.number("--mol-lone-pair-spacing", 15);
     s.lonePairSeparation = positiveOr(t, "--mol-lone-pair-separation", 2.5);
     s.electronDotSize = positiveOr(t, "--mol-electron-dot-size", 1.5);
+    s.textInk = t.color("--mol-text-color", s.ink);
+    s.textSize = positiveOr(t, "--mol-text-size", 18);
+    s.textFamily = t.valueOr("--mol-text-font", t.valueOr("--mol-atom-font", "sans-serif"));
     return s;
 }
 

@@ -71,6 +71,9 @@ struct FrameStyle {
     double lonePairSpacing = 15;
     double lonePairSeparation = 2.5;
     double electronDotSize = 1.5;
+    Rgba textInk;           // --mol-text-color
+    double textSize = 18;   // --mol-text-size
+    std::string textFamily; // --mol-text-font
 
     static FrameStyle resolve(const ThemeVars& theme, const RenderOptions& opts, double zoom);
 

@@ -20,22 +20,6 @@ private:
     std::string cursor_;
 };
 
-// The eraser's cursor shows its mode.
-class EraserTool : public PendingTool {
-public:
-    EraserTool() : PendingTool("eraser", "cell") {}
-    std::string cursor(const ToolHost& host) const override {
-        const std::string& mode = host.editSettings().eraseMode;
-        return mode == "brush" ? "none" : mode == "lasso" ? "crosshair" : "cell";
-    }
-};
-
-class TextTool : public PendingTool {
-public:
-    TextTool() : PendingTool("text", "default") {}
-    bool keepsTexts() const override { return true; }
-};
-
 // The 3D tool works on whole molecules: coming from the ring tool with the new ring's atom
 // active, it takes that ring's molecule; leaving for the select tool with one atom active, it
 // drops the set again.
@@ -59,18 +43,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<Tool> makeEraserTool() {
-    return std::make_unique<EraserTool>();
-}
-std::unique_ptr<Tool> makeTextTool() {
-    return std::make_unique<TextTool>();
-}
-std::unique_ptr<Tool> makeBracketTool() {
-    return std::make_unique<PendingTool>("bracket", "default");
-}
-std::unique_ptr<Tool> makeFillTool() {
-    return std::make_unique<PendingTool>("fill", "paint");
-}
 std::unique_ptr<Tool> make3DTool() {
     return std::make_unique<ThreeDTool>();
 }

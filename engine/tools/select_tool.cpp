@@ -5,11 +5,15 @@
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
+#include "engine/render/bracket_draw.h"
+#include "engine/render/image_draw.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/text_box.h"
+#include "engine/render/text_draw.h"
 #include "engine/settings.h"
 #include "engine/tools/arrow_handles.h"
 #include "engine/tools/arrow_picks.h"
+#include "engine/tools/object_handles.h"
 #include "engine/tools/select_gestures.h"
 #include "engine/tools/selection_view.h"
 #include "engine/tools/tool.h"
@@ -113,6 +117,35 @@ std::unique_ptr<Gesture> shiftPress(ToolHost& e, const PointerEvent& ev) {
     return nullptr;
 }
 
+// Whether the point is on the rotate grip of the selected text, picture or bracket.
+bool overObjectRotateGrip(const ToolHost& e, Point s) {
+    const Selection& sel = e.selection();
+    const Mol& mol = e.mol();
+    const ViewTransform v = e.view();
+    if (sel.text)
+        for (const Text& t : mol.texts)
+            if (t.id == *sel.text && textHandleAt(t, v, e.frameStyle(), s) == 4) return true;
+    if (sel.image)
+        for (const Image& im : mol.images)
+            if (im.id == *sel.image && imageHandleAt(im, v, s) == 4) return true;
+    if (sel.bracket)
+        for (const Bracket& br : mol.brackets)
+            if (br.id == *sel.bracket &&
+                bracketGripAt(bracketFrameOf(mol, br, v, e.editSettings().bondLen), s) == 4)
+                return true;
+    return false;
+}
+
+// The bracket whose repeat label is under the point.
+std::optional<int> bracketLabelAt(const ToolHost& e, Point s) {
+    const std::string family = bracketLabelFamily(e.frameStyle());
+    for (const Bracket& br : e.mol().brackets)
+        if (bracketLabelHit(bracketFrameOf(e.mol(), br, e.view(), e.editSettings().bondLen), s,
+                            bracketLabelWidth(br.label.value_or("n"), family)))
+            return br.id;
+    return std::nullopt;
+}
+
 class SelectTool : public Tool {
 public:
     std::string_view id() const override { return "select"; }
@@ -146,6 +179,7 @@ public:
             overHandle_ =
                 sv.handle && std::hypot(sv.handle->x - s.x, sv.handle->y - s.y) <= kHandleGrab;
         }
+        overHandle_ = overHandle_ || overObjectRotateGrip(e, s);
         overSelection_ = pointInSelection(e, s);
         overRingDouble_ = false;
         if (!overAtom_) {
@@ -167,6 +201,10 @@ public:
     std::unique_ptr<Gesture> press(ToolHost& e, const PointerEvent& ev) override;
 
     bool doublePress(ToolHost& e, const PointerEvent& ev) override {
+        if (auto text = textHitAt(e.mol(), e.view(), e.frameStyle(), Point{ev.x, ev.y}))
+            return e.beginTextEdit(*text, std::nullopt, std::nullopt);
+        if (auto label = bracketLabelAt(e, Point{ev.x, ev.y}))
+            return e.beginBracketLabelEdit(*label);
         if (auto atom = e.atomAtScreen(ev.x, ev.y)) {
             if (e.isFragmentAtom(*atom) && !e.isPlaceholderAtom(*atom)) e.beginAtomLabelEdit(*atom);
             return true;
@@ -195,6 +233,7 @@ private:
     bool overRingDouble_ = false;
     bool overAtom_ = false;
     bool rotating_ = false; // a turn is held: its gesture draws the control
+    ObjectTaps taps_;
 };
 
 } // namespace
@@ -214,6 +253,7 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
     }
 
     if (ev.shift) return shiftPress(e, ev);
+    if (auto g = pressSelectedObject(e, ev, taps_)) return g;
 
     if (!sel.atoms.empty() || !sel.texts.empty() || !sel.arrows.empty() || sel.bracket) {
         if (!sel.atoms.empty()) {
@@ -227,18 +267,13 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
     // The single selected arrow's ends, bow, tangent handles and body.
     if (auto g = pressSelectedArrowHandle(e, ev)) return g;
 
-    if (auto br = bracketFrameAt(e, s)) {
-        clearAll(e);
-        sel.bracket = br;
-        return nullptr;
-    }
+    if (auto g = pressBracketBody(e, ev, taps_)) return g;
     if (auto atom = e.atomAtScreen(s.x, s.y)) {
         clearAll(e);
         sel.atom = *atom;
         sel.atoms.insert(*atom);
         return std::make_unique<MoveAtomGesture>(e, ev, *atom);
     }
-    const ViewTransform v = e.view();
     const std::optional<int> arrow = arrowAtScreen(e, s);
     const bool mechanismHit =
         arrow && isMechanismArrowType(mol.arrows[static_cast<std::size_t>(*arrow)].type);
@@ -258,16 +293,8 @@ std::unique_ptr<Gesture> SelectTool::press(ToolHost& e, const PointerEvent& ev) 
         sel.arrows.insert(*arrow);
         return arrowMoveGesture(e, ev, *arrow);
     }
-    if (auto text = hitText(mol, v, s, measureTextBox)) {
-        clearAll(e);
-        sel.text = *text;
-        return nullptr;
-    }
-    if (auto image = imageAt(mol, v, s)) {
-        clearAll(e);
-        sel.image = *image;
-        return nullptr;
-    }
+    if (auto g = pressTextBody(e, ev, taps_)) return g;
+    if (auto g = pressImageBody(e, ev)) return g;
     clearAll(e);
     return std::make_unique<LassoGesture>(ev, e.editSettings().lassoMode == "box", false);
 }

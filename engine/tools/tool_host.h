@@ -9,6 +9,7 @@
 #include "engine/geometry/ring_templates.h"
 #include "engine/geometry/weld.h"
 #include "engine/json.h"
+#include "engine/render/render_style.h"
 #include "engine/selection.h"
 #include "engine/settings.h"
 #include "engine/view_transform.h"
@@ -119,6 +120,15 @@ public:
     virtual bool isPlaceholderAtom(int id) const = 0;
     // The atom drawn as a bare vertex while its first bond is drawn.
     virtual void setProvisionalVertex(std::optional<int> atomId) = 0;
+
+    // --- Free objects: texts and brackets ------------------------------------------------
+    // The frame's resolved look at the current zoom (text fonts, accent, label family).
+    virtual FrameStyle frameStyle() const = 0;
+    virtual bool beginTextEdit(std::optional<int> id, std::optional<double> px,
+                               std::optional<double> py) = 0;
+    virtual bool isEditingText() const = 0;
+    virtual bool beginBracketLabelEdit(int id) = 0;
+    virtual void switchTool(const std::string& name) = 0;
 
 protected:
     ~ToolHost() = default;

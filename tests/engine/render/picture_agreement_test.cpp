@@ -325,5 +325,41 @@ TEST_F(PictureAgreementOfASheetTest, MechanismArrowsLookTheSameAndEndWhereTheyPo
     }
 }
 
+TEST_F(PictureAgreementOfASheetTest, TurnedTextsBracketsAndFillsLookTheSameOnBothSurfaces) {
+    // A filled ring inside a turned bracket with its label, a region fill, and texts turned,
+    // styled and aligned every way.
+    load(R"({"atoms":[
+        {"id":0,"el":"C","x":0,"y":1},{"id":1,"el":"C","x":0.866,"y":0.5},{"id":2,"el":"C","x":0.866,"y":-0.5},
+        {"id":3,"el":"C","x":0,"y":-1},{"id":4,"el":"C","x":-0.866,"y":-0.5},{"id":5,"el":"C","x":-0.866,"y":0.5}],
+      "bonds":[{"a":0,"b":1},{"a":1,"b":2,"order":2},{"a":2,"b":3},{"a":3,"b":4,"order":2},
+        {"a":4,"b":5},{"a":5,"b":0,"order":2}],
+      "fills":[{"ids":[0,1,2,3,4,5],"color":"#3060d0"},
+        {"poly":[{"x":3,"y":-1},{"x":5,"y":-1},{"x":4.5,"y":1},{"x":3.2,"y":0.6}],"color":"#d04030"}],
+      "brackets":[{"id":1,"x0":-1.2,"y0":-1.4,"x1":1.3,"y1":1.4,"atomIds":[0,1,2,3,4,5],
+        "rot":0.35,"label":"n"}],
+      "texts":[
+        {"id":0,"x":-3.5,"y":2.2,"text":"turned\ntwo lines","size":20,"rot":-0.6,"font":"DejaVu Sans"},
+        {"id":1,"x":3,"y":2.6,"text":"bold italic","bold":true,"italic":true,"underline":true,
+         "rot":0.9,"font":"DejaVu Sans","color":"#207040"},
+        {"id":2,"x":-0.5,"y":-3,"text":"justified text block\nfills its width\nend",
+         "align":"justify","rot":3.14159,"font":"DejaVu Sans"},
+        {"id":3,"x":4,"y":-2.6,"text":"right\naligned lines","align":"right","rot":1.9,
+         "font":"DejaVu Sans","size":15}]})");
+    const SvgExportInput in{engine.mol(), engine.theme(), engine.fragments(),
+                            engine.renderOptions(), false};
+    std::optional<PictureLayout> layout;
+    const std::string svg = renderSvg(in, &layout);
+    ASSERT_TRUE(layout);
+    const int w = static_cast<int>(layout->width), h = static_cast<int>(layout->height);
+    const QImage raster = painted(w, h, [&](Surface& s) { drawPicture(s, in, *layout); });
+    const QImage vector = rasterised(svg);
+    ASSERT_EQ(vector.size(), raster.size());
+    const Disagreement d = compare(raster, vector);
+    EXPECT_GT(d.inked, 5000);
+    EXPECT_LE(d.fraction(), kTolerance)
+        << d.differing << " of " << d.inked << " inked pixels differ"
+        << keep(raster, vector, "objects");
+}
+
 } // namespace
 } // namespace bondscape
