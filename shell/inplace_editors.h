@@ -1,39 +1,90 @@
 #pragma once
-// Edit fields placed over the drawing surface while the engine publishes an edit: the label of
-// an abbreviation or placeholder atom. Each follows the engine's record: a new edit id opens a
+// Edit fields placed over the drawing surface while the engine publishes an edit: a free text
+// (multi-line, styled, turned with the text), a bracket's repeat label, and the label of an
+// abbreviation or placeholder atom. Each follows the engine's record: a new edit id opens a
 // fresh field, the same id only moves and restyles it (pans and zooms while typing), none
-// closes it.
+// closes it. Committing or cancelling closes the field first, then tells the engine.
 #include "engine/json.h"
+#include "shell/script_maps.h"
 
 #include <QLineEdit>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <optional>
 
-class QWidget;
+class QGraphicsProxyWidget;
+class QGraphicsView;
 
 namespace bondscape {
 
 class Engine;
 
+// The free-text field: Enter commits, Shift+Enter breaks the line, Escape cancels; with a
+// script mode on, typed characters that have a scripted form are entered in it.
+class TextEditField : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextEditField(QWidget* parent = nullptr);
+    ScriptMode scriptMode = ScriptMode::None;
+
+Q_SIGNALS:
+    void commitRequested();
+    void cancelRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
 class InPlaceEditors : public QObject {
     Q_OBJECT
 public:
     InPlaceEditors(Engine& engine, QWidget& surface);
+    ~InPlaceEditors() override;
     void follow(const Json& state);
+
     QLineEdit* atomLabelEditor() const { return atomLabel_; }
+    QLineEdit* bracketLabelEditor() const { return bracketLabel_; }
+    TextEditField* textEditor() const { return text_; }
+
+    // The text tool's script buttons: the mode typing enters, and converting the selected
+    // characters of the open text (false without an open text or a selection).
+    void setScriptMode(ScriptMode mode);
+    ScriptMode scriptMode() const { return scriptMode_; }
+    bool applyScriptToSelection(ScriptMode mode);
+    // Finishes a running text edit before a press on the surface acts.
+    void commitOpenText();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void closeAtomLabel();
+    void followAtomLabel(const Json& edit);
+    void followBracketLabel(const Json& edit);
+    void followText(const Json& edit);
     void placeAtomLabel(const Json& edit);
+    void placeBracketLabel(const Json& edit);
+    void placeText(const Json& edit);
+    void closeAtomLabel();
+    void closeBracketLabel();
+    void closeText();
+    void finishLine(QLineEdit* field, bool commit);
+    void finishText(bool commit);
 
     Engine& engine_;
     QWidget& surface_;
     QPointer<QLineEdit> atomLabel_;
     std::optional<int> atomLabelId_;
+    QPointer<QLineEdit> bracketLabel_;
+    std::optional<int> bracketLabelId_;
+    // The text field lives in a small transparent view so that it can turn with the text.
+    QGraphicsView* textView_ = nullptr;
+    QGraphicsProxyWidget* textProxy_ = nullptr;
+    QPointer<TextEditField> text_;
+    std::optional<int> textId_;
+    Json textEdit_;
+    ScriptMode scriptMode_ = ScriptMode::None;
     bool closing_ = false;
 };
 

@@ -372,7 +372,7 @@ void MainWindow::newSheet() {
 }
 
 void MainWindow::pasteAt(QPointF point) {
-    showToast(pasteFromClipboard(canvas_->engine(), *host_, point).message);
+    showToast(pasteFromClipboard(canvas_->engine(), *host_, point, &clipMemory_).message);
 }
 
 void MainWindow::pasteInPlace() {
@@ -463,13 +463,13 @@ void MainWindow::showToast(const QString& text) {
 }
 
 void MainWindow::copySelection(bool cut) {
-    FlowResult r = copySelectionToClipboard(canvas_->engine(), *host_);
+    FlowResult r = copySelectionToClipboard(canvas_->engine(), *host_, &clipMemory_);
     showToast(r.message);
     if (r.ok && cut) canvas_->engine().deleteSelected();
 }
 
 void MainWindow::paste() {
-    showToast(pasteFromClipboard(canvas_->engine(), *host_, std::nullopt).message);
+    showToast(pasteFromClipboard(canvas_->engine(), *host_, std::nullopt, &clipMemory_).message);
 }
 
 void MainWindow::showLookup() {

@@ -4,6 +4,7 @@
 // and the clipboard; the command registry behind menus, shortcuts and the palette; and the exit
 // flow that every close request is routed through.
 #include "engine/json.h"
+#include "shell/clipboard_flow.h"
 
 #include <QMainWindow>
 #include <QPointF>
@@ -142,6 +143,7 @@ private:
     CompoundNames* names_ = nullptr;
     NameSuggestions* suggestions_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    ClipboardMemory clipMemory_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records
 };
