@@ -41,6 +41,18 @@ QLabel* plain(const QString& t, QWidget* parent, const char* name = "cardValue")
     return l;
 }
 
+// SMILES and systematic names have few blanks: a zero-width space after every character lets
+// them wrap anywhere inside the card (the copy buttons copy the text itself).
+QString breakable(const QString& t) {
+    QString out;
+    out.reserve(t.size() * 2);
+    for (QChar c : t) {
+        out += c;
+        out += QChar(0x200B);
+    }
+    return out;
+}
+
 // Long SMILES and names show two lines; pressing the text shows all of it, pressing again
 // folds it back.
 class ClampToggle : public QObject {
@@ -178,7 +190,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     smilesValue_ = smiles;
     if (!smiles.isEmpty()) {
         grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
-        smiles_ = plain(smiles, this);
+        smiles_ = plain(breakable(smiles), this);
         smiles_->setWordWrap(true);
         clampToTwoLines(smiles_);
         smiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -194,7 +206,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
         auto* casCaption = plain(QStringLiteral("CAS"), this, "cardCaption");
         grid->addWidget(nameCaption, row, 0);
         grid->addWidget(iupac_, row, 1);
-        auto* copyName = copyButton([this] { return iupac_->text(); }, this, copiedTo);
+        auto* copyName = copyButton([this] { return nameText(); }, this, copiedTo);
         copyName->setToolTip(QStringLiteral("Copy IUPAC name"));
         grid->addWidget(copyName, row++, 2);
         grid->addWidget(casCaption, row, 0);
@@ -232,12 +244,12 @@ void AnalysisCard::showFacts(const CompoundNames* names) {
         if (auto v = names->known(f, smilesValue_)) return v->isEmpty() ? QStringLiteral("—") : *v;
         return names->pending(f, smilesValue_) ? waiting : QStringLiteral("—");
     };
-    iupac_->setText(fact(CompoundFact::Name, QStringLiteral("looking up name…")));
+    iupac_->setText(breakable(fact(CompoundFact::Name, QStringLiteral("looking up name…"))));
     cas_->setText(fact(CompoundFact::Cas, QStringLiteral("looking up CAS…")));
 }
 
 QString AnalysisCard::nameText() const {
-    return iupac_ && iupac_->isVisibleTo(this) ? iupac_->text() : QString();
+    return iupac_ && iupac_->isVisibleTo(this) ? iupac_->text().remove(QChar(0x200B)) : QString();
 }
 QString AnalysisCard::casText() const {
     return cas_ && cas_->isVisibleTo(this) ? cas_->text() : QString();
@@ -250,7 +262,7 @@ QString AnalysisCard::massValue() const {
     return mass_->text();
 }
 QString AnalysisCard::smilesText() const {
-    return smiles_ ? smiles_->text() : QString();
+    return smilesValue_;
 }
 
 void AnalysisCard::mousePressEvent(QMouseEvent* event) {
@@ -331,6 +343,7 @@ AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), 
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* holder = new QWidget(scroll_);
     cardColumn_ = new QVBoxLayout(holder);
     cardColumn_->setContentsMargins(0, 0, 0, 0);
