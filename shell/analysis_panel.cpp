@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/operations.h"
+#include "shell/state_fields.h"
 #include "src/compound_names.h"
 
 #include <QApplication>
@@ -23,16 +24,6 @@
 
 namespace bondscape {
 namespace {
-
-QString text(const Json& o, const char* key) {
-    return o.is_object() && o.contains(key) && o[key].is_string()
-               ? QString::fromStdString(o[key].get<std::string>())
-               : QString();
-}
-
-double number(const Json& o, const char* key) {
-    return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<double>() : 0;
-}
 
 QLabel* plain(const QString& t, QWidget* parent, const char* name = "cardValue") {
     auto* l = new QLabel(t, parent);
@@ -147,22 +138,22 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     int row = 0;
-    const QString formula = text(m, "formulaStr");
+    const QString formula = stateText(m, "formulaStr");
     formula_ = new QLabel(formulaHtml(formula), this);
     formula_->setTextFormat(Qt::RichText);
     formula_->setObjectName(QStringLiteral("cardFormula"));
     grid->addWidget(formula_, row, 0, 1, 2);
     grid->addWidget(copyButton([formula] { return subscriptFormula(formula); }, this, copiedTo),
                     row++, 2);
-    const int heavy = static_cast<int>(number(m, "heavy"));
-    const QString mw = massText(number(m, "mw"), heavy);
+    const int heavy = static_cast<int>(stateNumber(m, "heavy"));
+    const QString mw = massText(stateNumber(m, "mw"), heavy);
     grid->addWidget(plain(QStringLiteral("MW"), this, "cardCaption"), row, 0);
     mass_ = plain(mw == "—" ? mw : mw + QStringLiteral(" g/mol"), this);
     grid->addWidget(mass_, row, 1);
     grid->addWidget(copyButton([mw] { return mw; }, this, copiedTo), row++, 2);
     grid->addWidget(plain(QStringLiteral("Heavy"), this, "cardCaption"), row, 0);
     grid->addWidget(plain(QString::number(heavy), this), row++, 1);
-    if (const int rings = static_cast<int>(number(m, "ringCount")); rings > 0) {
+    if (const int rings = static_cast<int>(stateNumber(m, "ringCount")); rings > 0) {
         grid->addWidget(plain(QStringLiteral("Rings"), this, "cardCaption"), row, 0);
         grid->addWidget(plain(QString::number(rings), this), row++, 1);
     }
@@ -173,7 +164,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
                   this, "cardCaption"),
             row++, 0, 1, 3);
         for (const Json& p : ph) {
-            const QString label = text(p, "label");
+            const QString label = stateText(p, "label");
             grid->addWidget(plain(label + QStringLiteral(" · unresolved"), this), row, 0, 1, 2);
             if (p.contains("id") && p["id"].is_number_integer()) {
                 auto* select = new QPushButton(QStringLiteral("Select"), this);
@@ -186,7 +177,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
             ++row;
         }
     }
-    const QString smiles = text(m, "smiles");
+    const QString smiles = stateText(m, "smiles");
     smilesValue_ = smiles;
     if (!smiles.isEmpty()) {
         grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
@@ -223,7 +214,7 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     auto* name = new QLineEdit(this);
     name->setObjectName(QStringLiteral("cardName"));
     name->setPlaceholderText(QStringLiteral("Add name…"));
-    name->setText(text(m, "name"));
+    name->setText(stateText(m, "name"));
     connect(name, &QLineEdit::returnPressed, name, [name] { name->clearFocus(); });
     connect(name, &QLineEdit::editingFinished, this, [this, name] {
         if (key_.is_null()) return;
@@ -406,14 +397,14 @@ QString AnalysisPanel::sheetMass() const {
 
 void AnalysisPanel::showState(const Json& s) {
     const Json chem = s.contains("chem") ? s["chem"] : Json::object();
-    const int heavy = static_cast<int>(number(chem, "heavy"));
-    formula_->setText(formulaHtml(text(chem, "formulaStr")));
-    mass_->setText(QStringLiteral("MW ") + massText(number(chem, "mw"), heavy) +
+    const int heavy = static_cast<int>(stateNumber(chem, "heavy"));
+    formula_->setText(formulaHtml(stateText(chem, "formulaStr")));
+    mass_->setText(QStringLiteral("MW ") + massText(stateNumber(chem, "mw"), heavy) +
                    QStringLiteral(" g/mol"));
     counts_->setText(QStringLiteral("Heavy %1 · H %2 · Rings %3")
                          .arg(heavy)
-                         .arg(static_cast<int>(number(chem, "hCount")))
-                         .arg(static_cast<int>(number(chem, "ringCount"))));
+                         .arg(static_cast<int>(stateNumber(chem, "hCount")))
+                         .arg(static_cast<int>(stateNumber(chem, "ringCount"))));
     const Json selected = chem.contains("selected") ? chem["selected"] : Json();
     if (selected.is_object() && selected.contains("el") && selected["el"].is_string()) {
         auto sign = [](double v) {
@@ -421,15 +412,16 @@ void AnalysisPanel::showState(const Json& s) {
             return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n);
         };
         const bool octet = selected.value("octetOk", true);
-        atom_->setText(
-            QStringLiteral("%1 · %2 · %3\nLone pairs %4 · Implicit H %5\nCharge %6 · "
-                           "Formal charge %7\n%8")
-                .arg(text(selected, "el"), text(selected, "name"), text(selected, "hybridization"))
-                .arg(static_cast<int>(number(selected, "lonePairs")))
-                .arg(static_cast<int>(number(selected, "implicitH")))
-                .arg(sign(number(selected, "charge")), sign(number(selected, "formalCharge")),
-                     octet ? QStringLiteral("Octet satisfied")
-                           : QStringLiteral("Octet not satisfied")));
+        atom_->setText(QStringLiteral("%1 · %2 · %3\nLone pairs %4 · Implicit H %5\nCharge %6 · "
+                                      "Formal charge %7\n%8")
+                           .arg(stateText(selected, "el"), stateText(selected, "name"),
+                                stateText(selected, "hybridization"))
+                           .arg(static_cast<int>(stateNumber(selected, "lonePairs")))
+                           .arg(static_cast<int>(stateNumber(selected, "implicitH")))
+                           .arg(sign(stateNumber(selected, "charge")),
+                                sign(stateNumber(selected, "formalCharge")),
+                                octet ? QStringLiteral("Octet satisfied")
+                                      : QStringLiteral("Octet not satisfied")));
         atom_->show();
     } else {
         atom_->hide();

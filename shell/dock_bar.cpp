@@ -7,6 +7,7 @@
 #include "shell/icons.h"
 #include "shell/key_text.h"
 #include "shell/periodic_table.h"
+#include "shell/state_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,20 +18,6 @@ namespace bondscape {
 namespace {
 
 const char* const kQuickElements[] = {"C", "H", "N", "O", "F", "S", "P", "Cl", "Br"};
-
-QString text(const Json& o, const char* key) {
-    return o.contains(key) && o[key].is_string() ? QString::fromStdString(o[key].get<std::string>())
-                                                 : QString();
-}
-
-int integer(const Json& o, const char* key, int fallback) {
-    return o.contains(key) && o[key].is_number() ? static_cast<int>(o[key].get<double>())
-                                                 : fallback;
-}
-
-bool flag(const Json& o, const char* key) {
-    return o.contains(key) && o[key].is_boolean() && o[key].get<bool>();
-}
 
 QLabel* groupLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(name, parent);
@@ -233,10 +220,10 @@ void DockBar::refreshShortcuts() {
 }
 
 void DockBar::showState(const Json& s) {
-    const QString tool = text(s, "tool");
-    const QString element = text(s, "element");
-    const QString stereo = text(s, "drawStereo");
-    const int order = integer(s, "bondOrder", 1);
+    const QString tool = stateText(s, "tool");
+    const QString element = stateText(s, "element");
+    const QString stereo = stateText(s, "drawStereo");
+    const int order = static_cast<int>(stateNumber(s, "bondOrder", 1));
     for (const char* symbol : kQuickElements)
         elementButton(symbol)->setChecked(tool == "atom" && element == QLatin1String(symbol));
     for (int n = 1; n <= 3; ++n)
@@ -245,8 +232,8 @@ void DockBar::showState(const Json& s) {
     for (const char* kind : {"wedge", "hash", "wavy", "bold"})
         button(QStringLiteral("stereo-") + kind)
             ->setChecked(tool == "draw" && stereo == QLatin1String(kind));
-    const int size = integer(s, "ringSize", 6);
-    const bool arom = flag(s, "ringArom");
+    const int size = static_cast<int>(stateNumber(s, "ringSize", 6));
+    const bool arom = stateFlag(s, "ringArom");
     const std::pair<const char*, std::pair<int, bool>> rings[] = {{"ring6", {6, false}},
                                                                   {"benzene", {6, true}},
                                                                   {"ring5", {5, false}},
@@ -255,7 +242,7 @@ void DockBar::showState(const Json& s) {
         button(QStringLiteral("ring-") + name)
             ->setChecked(tool == "ring" && size == kind.first && arom == kind.second);
     button(QStringLiteral("pan"))->setChecked(tool == "pan");
-    button(QStringLiteral("grid"))->setChecked(flag(s, "gridOn"));
+    button(QStringLiteral("grid"))->setChecked(stateFlag(s, "gridOn"));
     const double zoom = s.contains("zoom") && s["zoom"].is_number() ? s["zoom"].get<double>() : 1;
     zoom_->setText(QString::number(std::floor(zoom * 100 + 0.5)) + '%');
 }

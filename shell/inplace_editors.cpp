@@ -1,6 +1,7 @@
 #include "shell/inplace_editors.h"
 
 #include "engine/engine.h"
+#include "shell/state_fields.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -15,20 +16,6 @@ namespace bondscape {
 namespace {
 
 constexpr const char* kAccent = "#3a63c0";
-
-QString text(const Json& o, const char* key) {
-    return o.is_object() && o.contains(key) && o[key].is_string()
-               ? QString::fromStdString(o[key].get<std::string>())
-               : QString();
-}
-
-double number(const Json& o, const char* key, double fallback = 0) {
-    return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<double>() : fallback;
-}
-
-bool flag(const Json& o, const char* key) {
-    return o.is_object() && o.contains(key) && o[key].is_boolean() && o[key].get<bool>();
-}
 
 std::optional<int> editId(const Json& s, const char* key) {
     const Json& e = s.is_object() && s.contains(key) ? s[key] : s;
@@ -125,7 +112,7 @@ void InPlaceEditors::followAtomLabel(const Json& edit) {
                        "font-size:17px;padding:0 2px;}")
             .arg(QLatin1String(kAccent)));
     atomLabel_->setAlignment(Qt::AlignCenter);
-    atomLabel_->setText(text(edit, "label"));
+    atomLabel_->setText(stateText(edit, "label"));
     atomLabel_->installEventFilter(this);
     connect(atomLabel_, &QLineEdit::textEdited, this,
             [this] { placeAtomLabel(engine_.getEditingAtomLabelInfo()); });
@@ -138,9 +125,9 @@ void InPlaceEditors::placeAtomLabel(const Json& edit) {
     if (!atomLabel_ || !edit.is_object()) return;
     const int width = std::max(24, 10 * static_cast<int>(atomLabel_->text().size()) + 10);
     const int height = 28;
-    atomLabel_->setGeometry(static_cast<int>(std::lround(number(edit, "sx") - width / 2.0)),
-                            static_cast<int>(std::lround(number(edit, "sy") - height / 2.0)), width,
-                            height);
+    atomLabel_->setGeometry(static_cast<int>(std::lround(stateNumber(edit, "sx") - width / 2.0)),
+                            static_cast<int>(std::lround(stateNumber(edit, "sy") - height / 2.0)),
+                            width, height);
 }
 
 void InPlaceEditors::closeAtomLabel() {
@@ -166,7 +153,7 @@ void InPlaceEditors::followBracketLabel(const Json& edit) {
         QStringLiteral("QLineEdit{border:2px solid %1;border-radius:3px;font-style:italic;"
                        "font-size:12px;color:%1;padding:0 2px;}")
             .arg(QLatin1String(kAccent)));
-    const QString label = text(edit, "label");
+    const QString label = stateText(edit, "label");
     bracketLabel_->setText(label.isEmpty() ? QStringLiteral("n") : label);
     bracketLabel_->installEventFilter(this);
     connect(bracketLabel_, &QLineEdit::textEdited, this,
@@ -180,8 +167,9 @@ void InPlaceEditors::placeBracketLabel(const Json& edit) {
     if (!bracketLabel_ || !edit.is_object()) return;
     // A line field cannot turn; the label's corner stays where the label is drawn.
     const int width = std::max(20, 7 * static_cast<int>(bracketLabel_->text().size()) + 8);
-    bracketLabel_->setGeometry(static_cast<int>(std::lround(number(edit, "sx"))),
-                               static_cast<int>(std::lround(number(edit, "sy"))), width + 6, 22);
+    bracketLabel_->setGeometry(static_cast<int>(std::lround(stateNumber(edit, "sx"))),
+                               static_cast<int>(std::lround(stateNumber(edit, "sy"))), width + 6,
+                               22);
 }
 
 void InPlaceEditors::closeBracketLabel() {
@@ -214,7 +202,7 @@ void InPlaceEditors::followText(const Json& edit) {
     textView_->setScene(scene);
     text_ = new TextEditField;
     text_->scriptMode = scriptMode_;
-    text_->setPlainText(text(edit, "text"));
+    text_->setPlainText(stateText(edit, "text"));
     textProxy_ = scene->addWidget(text_);
     connect(text_, &TextEditField::commitRequested, this, [this] { finishText(true); });
     connect(text_, &TextEditField::cancelRequested, this, [this] { finishText(false); });
@@ -231,15 +219,15 @@ void InPlaceEditors::followText(const Json& edit) {
 
 void InPlaceEditors::placeText(const Json& edit) {
     if (!text_ || !edit.is_object()) return;
-    const double fs = std::max(1.0, number(edit, "fs", 18));
-    const double lineH = std::max(1.0, number(edit, "lineH", fs * 1.32));
-    QFont font(text(edit, "font").section(',', 0, 0).remove('\'').remove('"').trimmed());
+    const double fs = std::max(1.0, stateNumber(edit, "fs", 18));
+    const double lineH = std::max(1.0, stateNumber(edit, "lineH", fs * 1.32));
+    QFont font(stateText(edit, "font").section(',', 0, 0).remove('\'').remove('"').trimmed());
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fs))));
-    font.setBold(flag(edit, "bold"));
-    font.setItalic(flag(edit, "italic"));
-    font.setUnderline(flag(edit, "underline"));
+    font.setBold(stateFlag(edit, "bold"));
+    font.setItalic(stateFlag(edit, "italic"));
+    font.setUnderline(stateFlag(edit, "underline"));
     text_->setFont(font);
-    const QString align = text(edit, "align");
+    const QString align = stateText(edit, "align");
     Qt::Alignment a = align == "left"      ? Qt::AlignLeft
                       : align == "right"   ? Qt::AlignRight
                       : align == "justify" ? Qt::AlignJustify
@@ -248,7 +236,7 @@ void InPlaceEditors::placeText(const Json& edit) {
     option.setAlignment(a);
     option.setWrapMode(QTextOption::NoWrap);
     text_->document()->setDefaultTextOption(option);
-    const QString color = text(edit, "color");
+    const QString color = stateText(edit, "color");
     text_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;color:%1;"
                                         "border:2px solid %2;border-radius:3px;}")
                              .arg(QColor(color).isValid() ? color : QStringLiteral("#222222"),
@@ -265,13 +253,13 @@ void InPlaceEditors::placeText(const Json& edit) {
     const double h = std::ceil(std::max(1, lines) * lineH) + 6;
     textProxy_->resize(w, h);
     // Centred on the text's centre and turned with it.
-    const double rot = number(edit, "rot") * 180.0 / M_PI;
+    const double rot = stateNumber(edit, "rot") * 180.0 / M_PI;
     QTransform turn;
     turn.translate(w / 2, h / 2).rotate(rot).translate(-w / 2, -h / 2);
     textProxy_->setTransform(turn);
     const QRectF box = turn.mapRect(QRectF(0, 0, w, h));
     textView_->setSceneRect(box);
-    const double cx = number(edit, "sx"), cy = number(edit, "sy");
+    const double cx = stateNumber(edit, "sx"), cy = stateNumber(edit, "sy");
     textView_->setGeometry(static_cast<int>(std::floor(cx - box.width() / 2)),
                            static_cast<int>(std::floor(cy - box.height() / 2)),
                            static_cast<int>(std::ceil(box.width())) + 1,

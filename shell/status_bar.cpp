@@ -1,5 +1,7 @@
 #include "shell/status_bar.h"
 
+#include "shell/state_fields.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <cmath>
@@ -12,15 +14,6 @@ QString coordinate(double v) {
     QString text = QString::number(v, 'f', 2);
     if (text == "-0.00") text = QStringLiteral("0.00");
     return text.startsWith('-') ? text : QStringLiteral(" ") + text;
-}
-
-QString text(const Json& o, const char* key) {
-    return o.contains(key) && o[key].is_string() ? QString::fromStdString(o[key].get<std::string>())
-                                                 : QString();
-}
-
-double number(const Json& o, const char* key) {
-    return o.contains(key) && o[key].is_number() ? o[key].get<double>() : 0;
 }
 
 QLabel* field(QHBoxLayout* row, const QString& name, QWidget* parent) {
@@ -58,15 +51,16 @@ QString selectionSummary(const Json& s) {
     const Json selected = chem.is_object() && chem.contains("selected") ? chem["selected"] : Json();
     if (selected.is_object()) {
         if (selected.contains("el") && selected["el"].is_string())
-            return text(selected, "el") + QStringLiteral(" · ") + text(selected, "hybridization");
-        if (!text(selected, "formulaStr").isEmpty()) return text(selected, "formulaStr");
+            return stateText(selected, "el") + QStringLiteral(" · ") +
+                   stateText(selected, "hybridization");
+        if (!stateText(selected, "formulaStr").isEmpty()) return stateText(selected, "formulaStr");
     }
     if (s.contains("selBond") && !s["selBond"].is_null()) return QStringLiteral("bond");
-    int arrows = static_cast<int>(number(s, "selArrowCount"));
+    int arrows = static_cast<int>(stateNumber(s, "selArrowCount"));
     if (arrows == 0 && s.contains("selArrow") && !s["selArrow"].is_null()) arrows = 1;
     if (arrows > 0)
         return arrows == 1 ? QStringLiteral("arrow") : QStringLiteral("%1 arrows").arg(arrows);
-    int texts = static_cast<int>(number(s, "selTextCount"));
+    int texts = static_cast<int>(stateNumber(s, "selTextCount"));
     if (texts == 0 && s.contains("selText") && !s["selText"].is_null()) texts = 1;
     if (texts > 0)
         return texts == 1 ? QStringLiteral("label") : QStringLiteral("%1 labels").arg(texts);
@@ -102,12 +96,12 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusBar::showState(const Json& s) {
-    tool_->setText(toolLabel(text(s, "tool")));
+    tool_->setText(toolLabel(stateText(s, "tool")));
     sel_->setText(selectionSummary(s));
     const Json chem = s.contains("chem") ? s["chem"] : Json();
     heavy_->setText(
-        QString::number(static_cast<int>(chem.is_object() ? number(chem, "heavy") : 0)));
-    zoom_->setText(QString::number(std::floor(number(s, "zoom") * 100 + 0.5)) + '%');
+        QString::number(static_cast<int>(chem.is_object() ? stateNumber(chem, "heavy") : 0)));
+    zoom_->setText(QString::number(std::floor(stateNumber(s, "zoom") * 100 + 0.5)) + '%');
 }
 
 void StatusBar::showNotification(const QString& name, const Json& d) {

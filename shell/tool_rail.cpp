@@ -5,6 +5,7 @@
 #include "shell/command_registry.h"
 #include "shell/icons.h"
 #include "shell/key_text.h"
+#include "shell/state_fields.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,13 +13,8 @@
 namespace bondscape {
 namespace {
 
-QString text(const Json& o, const char* key) {
-    return o.contains(key) && o[key].is_string() ? QString::fromStdString(o[key].get<std::string>())
-                                                 : QString();
-}
-
 QString bondIcon(const Json& s) {
-    const QString stereo = text(s, "drawStereo");
+    const QString stereo = stateText(s, "drawStereo");
     if (stereo == "wedge" || stereo == "hash") return stereo;
     if (stereo == "wavy" || stereo == "bold" || stereo == "dash") return "bond-" + stereo;
     const int order = s.contains("bondOrder") && s["bondOrder"].is_number_integer()
@@ -146,8 +142,9 @@ void ToolRail::setIconColor(const QColor& color) {
 }
 
 void ToolRail::refreshShortcuts() {
-    const QString element = text(state_, "element").isEmpty() ? "C" : text(state_, "element");
-    const QString fill = text(state_, "fillColor");
+    const QString element =
+        stateText(state_, "element").isEmpty() ? "C" : stateText(state_, "element");
+    const QString fill = stateText(state_, "fillColor");
     for (const auto& [tool, button] : buttons_) {
         if (tool == "molecules") {
             button->setBadge({});
@@ -178,21 +175,21 @@ void ToolRail::updateIcons() {
             // The armed element stands in for the icon.
             b->setIcon({});
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setText(text(state_, "element").isEmpty() ? "C" : text(state_, "element"));
+            b->setText(stateText(state_, "element").isEmpty() ? "C" : stateText(state_, "element"));
             continue;
         }
         b->setIcon(lineIcon(name, iconColor_));
     }
-    const QString fill = text(state_, "fillColor");
+    const QString fill = stateText(state_, "fillColor");
     const QColor fillColor(fill.isEmpty() ? QStringLiteral("#ffd66b") : fill);
     buttons_["fill"]->setSwatch(fillColor, fill == "none" || !fillColor.isValid());
 }
 
 void ToolRail::showState(const Json& s) {
     state_ = s;
-    QString active = text(s, "menuTool");
-    if (active.isEmpty()) active = text(s, "tool");
-    const QString tool = text(s, "tool");
+    QString active = stateText(s, "menuTool");
+    if (active.isEmpty()) active = stateText(s, "tool");
+    const QString tool = stateText(s, "tool");
     for (const auto& [id, button] : buttons_) {
         const bool on = id == "molecules" ? (tool == "frag" || tool == "abbr") : id == active;
         button->setChecked(on);
