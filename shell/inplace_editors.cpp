@@ -296,6 +296,13 @@ void InPlaceEditors::commitOpenText() {
     finishText(true);
 }
 
+void InPlaceEditors::closeAll() {
+    closing_ = true; // a field losing its focus while it goes must not commit
+    closeText();
+    closeAtomLabel();
+    closeBracketLabel();
+}
+
 void InPlaceEditors::setScriptMode(ScriptMode mode) {
     scriptMode_ = mode;
     if (text_) text_->scriptMode = mode;

@@ -55,6 +55,8 @@ public:
     bool applyScriptToSelection(ScriptMode mode);
     // Finishes a running text edit before a press on the surface acts.
     void commitOpenText();
+    // Closes every field without telling the engine (the window is going away).
+    void closeAll();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

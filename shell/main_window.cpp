@@ -216,7 +216,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     connect(caption_, &CaptionBar::closeRequested, this, &MainWindow::requestExit);
     setDark(settings_.value(QString::fromLatin1(kThemeKey), QStringLiteral("light")) ==
             QStringLiteral("dark"));
-    engine.subscribe([this](const Json& state) {
+    subscription_ = engine.subscribe([this](const Json& state) {
         dirtyCheck_.start();
         showState(state);
     });
@@ -226,6 +226,10 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
 MainWindow::~MainWindow() {
     // The engine goes with the canvas; its fetcher must not outlive the host's lookup.
     host_->lookup().cancel();
+    // The window's members go before its child widgets: nothing may reach them from the
+    // engine or an edit field while the rest is taken down.
+    editors_->closeAll();
+    canvas_->engine().unsubscribe(subscription_);
 }
 
 QWidget* MainWindow::buildHeader() {
@@ -522,6 +526,7 @@ void MainWindow::toggleMaximise() {
 }
 
 void MainWindow::requestExit() {
+    editors_->commitOpenText(); // typed text counts as work the exit flow must see
     if (!bridge_->confirmExit()) return;
     settings_.setValue(settings_keys::kFullscreen, isFullScreen() ? "1" : "0");
     host_->call("desktop_exit", Json::object());

@@ -146,6 +146,7 @@ private:
     ClipboardMemory clipMemory_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records
+    int subscription_ = 0;
 };
 
 inline constexpr int kInitialWidth = 1440;

@@ -6,6 +6,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +32,17 @@ bool ShortcutDispatcher::takesTyping(const QWidget* w) {
     if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
     if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
     if (qobject_cast<const QComboBox*>(w)) return true;
+    // A field shown inside a graphics view (the turned text editor): the view receives the keys
+    // first and hands them to the field that has the scene's focus.
+    if (auto* view = qobject_cast<const QGraphicsView*>(w)) {
+        const QGraphicsScene* scene = view->scene();
+        QGraphicsItem* item = scene ? scene->focusItem() : nullptr;
+        if (auto* proxy = qgraphicsitem_cast<QGraphicsProxyWidget*>(item);
+            proxy && proxy->widget()) {
+            const QWidget* inner = proxy->widget()->focusWidget();
+            return takesTyping(inner ? inner : proxy->widget());
+        }
+    }
     return false;
 }
 

@@ -57,6 +57,23 @@ TEST_F(EditorsTest, SubscriptTypingGoesIntoTheTextAndIsSaved) {
     EXPECT_TRUE(saved.readAll().contains("H₂O\\naq"));
 }
 
+TEST_F(EditorsTest, KeysReachingTheTextFieldThroughItsViewAreTypingNotShortcuts) {
+    ASSERT_TRUE(engine().beginTextEdit(std::nullopt, 300, 200));
+    TextEditField* field = w->editors()->textEditor();
+    ASSERT_NE(field, nullptr);
+    auto* view = w->canvas()->findChild<QGraphicsView*>(QStringLiteral("textEditorView"));
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    field->setFocus();
+    const bool grid = engine().displaySettings().gridOn;
+    const std::string tool = engine().getTool();
+    // The window delivers keys to the view that holds the field, as a user's typing arrives.
+    QTest::keyClicks(view, "GR");
+    EXPECT_EQ(field->toPlainText(), "GR");
+    EXPECT_EQ(engine().displaySettings().gridOn, grid);
+    EXPECT_EQ(engine().getTool(), tool);
+}
+
 TEST_F(EditorsTest, TheTextFieldFollowsZoomAndEscapeDropsTheEdit) {
     ASSERT_TRUE(engine().beginTextEdit(std::nullopt, 300, 200));
     TextEditField* field = w->editors()->textEditor();
