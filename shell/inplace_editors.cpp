@@ -49,6 +49,7 @@ TextEditField::TextEditField(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(0);
+    setMinimumSize(0, 0);
 }
 
 void TextEditField::keyPressEvent(QKeyEvent* event) {
@@ -249,9 +250,10 @@ void InPlaceEditors::placeText(const Json& edit) {
         const QString line = b.text().isEmpty() ? QStringLiteral(" ") : b.text();
         widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    const double w = std::ceil(widest) + 4 + 8; // the outline and a little air
-    const double h = std::ceil(std::max(1, lines) * lineH) + 6;
-    textProxy_->resize(w, h);
+    // The measured text plus the 2-pixel outline on each side, the caret and a little air.
+    textProxy_->resize(std::ceil(widest) + 4 + 14, std::ceil(std::max(1, lines) * lineH) + 10);
+    // The field may insist on more room than asked for: the view shows what it really took.
+    const double w = textProxy_->size().width(), h = textProxy_->size().height();
     // Centred on the text's centre and turned with it.
     const double rot = stateNumber(edit, "rot") * 180.0 / M_PI;
     QTransform turn;

@@ -27,6 +27,9 @@ class TextEditField : public QPlainTextEdit {
 public:
     explicit TextEditField(QWidget* parent = nullptr);
     ScriptMode scriptMode = ScriptMode::None;
+    // Sized by its text alone (a scroll area would ask for room of its own).
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return {0, 0}; }
 
 Q_SIGNALS:
     void commitRequested();
