@@ -69,7 +69,7 @@ QString paletteSearchTerm(const QString& query) {
 
 std::vector<PaletteEntry> paletteEntries(const CommandRegistry& commands) {
     std::vector<PaletteEntry> out;
-    for (const CommandSpec* c : commands.commands()) {
+    for (const Command* c : commands.commands()) {
         QString category = c->id.section('.', 0, 0);
         if (!category.isEmpty()) category[0] = category[0].toUpper();
         out.push_back(

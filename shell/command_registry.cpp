@@ -9,14 +9,14 @@ namespace bondscape {
 CommandRegistry::CommandRegistry(QObject* parent) : QObject(parent) {}
 CommandRegistry::~CommandRegistry() = default;
 
-QAction* CommandRegistry::add(CommandSpec spec) {
-    if (byId_.count(spec.id)) throw std::logic_error("command registered twice");
+QAction* CommandRegistry::add(Command command) {
+    if (byId_.count(command.id)) throw std::logic_error("command registered twice");
     auto e = std::make_unique<Entry>();
-    e->spec = std::move(spec);
+    e->command = std::move(command);
     e->action = new QAction(this);
-    e->action->setObjectName(e->spec.id);
-    e->action->setCheckable(bool(e->spec.checked));
-    const QString id = e->spec.id;
+    e->action->setObjectName(e->command.id);
+    e->action->setCheckable(bool(e->command.checked));
+    const QString id = e->command.id;
     // Menus trigger through the action; the toggle state is the command's to decide, so the
     // action's own flip is undone by the refresh that follows.
     connect(e->action, &QAction::triggered, this, [this, id] {
@@ -39,9 +39,9 @@ const CommandRegistry::Entry* CommandRegistry::entry(const QString& id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
-const CommandSpec* CommandRegistry::find(const QString& id) const {
+const Command* CommandRegistry::find(const QString& id) const {
     const Entry* e = entry(id);
-    return e ? &e->spec : nullptr;
+    return e ? &e->command : nullptr;
 }
 
 QAction* CommandRegistry::action(const QString& id) const {
@@ -49,23 +49,23 @@ QAction* CommandRegistry::action(const QString& id) const {
     return e ? e->action : nullptr;
 }
 
-std::vector<const CommandSpec*> CommandRegistry::commands() const {
-    std::vector<const CommandSpec*> out;
+std::vector<const Command*> CommandRegistry::commands() const {
+    std::vector<const Command*> out;
     out.reserve(entries_.size());
     for (const auto& e : entries_)
-        out.push_back(&e->spec);
+        out.push_back(&e->command);
     return out;
 }
 
 bool CommandRegistry::isEnabled(const QString& id) const {
     const Entry* e = entry(id);
-    return e && (!e->spec.enabled || e->spec.enabled());
+    return e && (!e->command.enabled || e->command.enabled());
 }
 
 bool CommandRegistry::execute(const QString& id) {
     Entry* e = entry(id);
-    if (!e || !isEnabled(id) || !e->spec.run) return false;
-    e->spec.run();
+    if (!e || !isEnabled(id) || !e->command.run) return false;
+    e->command.run();
     return true;
 }
 
@@ -73,14 +73,14 @@ QString CommandRegistry::shortcutFor(const QString& id) const {
     auto it = assignments_.find(id);
     if (it != assignments_.end()) return it->second;
     const Entry* e = entry(id);
-    return e ? e->spec.defaultShortcut : QString();
+    return e ? e->command.defaultShortcut : QString();
 }
 
-const CommandSpec* CommandRegistry::commandForKey(const QString& keyText) const {
+const Command* CommandRegistry::commandForKey(const QString& keyText) const {
     if (keyText.isEmpty()) return nullptr;
     for (const auto& e : entries_) {
-        const QString shortcut = shortcutFor(e->spec.id);
-        if (!shortcut.isEmpty() && sameKeyText(shortcut, keyText)) return &e->spec;
+        const QString shortcut = shortcutFor(e->command.id);
+        if (!shortcut.isEmpty() && sameKeyText(shortcut, keyText)) return &e->command;
     }
     return nullptr;
 }
@@ -89,10 +89,10 @@ CommandRegistry::Assignment CommandRegistry::assign(const QString& id, const QSt
     if (!entry(id) || keyText.isEmpty()) return {false, QString()};
     if (isReservedKeyText(keyText)) return {false, QStringLiteral("Reserved: ") + keyText};
     for (const auto& e : entries_) {
-        if (e->spec.id == id) continue;
-        const QString shortcut = shortcutFor(e->spec.id);
+        if (e->command.id == id) continue;
+        const QString shortcut = shortcutFor(e->command.id);
         if (!shortcut.isEmpty() && sameKeyText(shortcut, keyText))
-            return {false, QStringLiteral("Reserved: ") + e->spec.label};
+            return {false, QStringLiteral("Reserved: ") + e->command.label};
     }
     assignments_[id] = keyText;
     updateText(*entry(id));
@@ -125,14 +125,14 @@ void CommandRegistry::setAssignments(std::map<QString, QString> assignments) {
 void CommandRegistry::updateText(Entry& e) const {
     // The shortcut is shown in the menu's shortcut column but never installed as a Qt
     // shortcut: the window's one dispatcher handles keys, so nothing fires twice.
-    const QString shortcut = displayedKeyText(shortcutFor(e.spec.id));
-    e.action->setText(shortcut.isEmpty() ? e.spec.label : e.spec.label + '\t' + shortcut);
+    const QString shortcut = displayedKeyText(shortcutFor(e.command.id));
+    e.action->setText(shortcut.isEmpty() ? e.command.label : e.command.label + '\t' + shortcut);
 }
 
 void CommandRegistry::refresh() {
     for (auto& e : entries_) {
-        e->action->setEnabled(!e->spec.enabled || e->spec.enabled());
-        if (e->spec.checked) e->action->setChecked(e->spec.checked());
+        e->action->setEnabled(!e->command.enabled || e->command.enabled());
+        if (e->command.checked) e->action->setChecked(e->command.checked());
     }
 }
 

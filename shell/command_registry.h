@@ -12,7 +12,7 @@
 
 namespace bondscape {
 
-struct CommandSpec {
+struct Command {
     QString id;
     QString label;
     QString defaultShortcut;       // a key text, empty for none
@@ -29,10 +29,10 @@ public:
 
     // Adds a command at the end of the registry order; a second command of one id is a
     // programming error (std::logic_error).
-    QAction* add(CommandSpec spec);
-    const CommandSpec* find(const QString& id) const;
+    QAction* add(Command command);
+    const Command* find(const QString& id) const;
     QAction* action(const QString& id) const;
-    std::vector<const CommandSpec*> commands() const; // registry order
+    std::vector<const Command*> commands() const; // registry order
 
     bool isEnabled(const QString& id) const;
     // Runs the command if it exists and is enabled; true when it ran.
@@ -40,7 +40,7 @@ public:
 
     QString shortcutFor(const QString& id) const;
     // The first command, in registry order, whose shortcut is this key text.
-    const CommandSpec* commandForKey(const QString& keyText) const;
+    const Command* commandForKey(const QString& keyText) const;
 
     // Assigning a key that another command already has, or a reserved key, is refused with
     // the text the key button shows: "Reserved: " + that command's label (or the key text).
@@ -62,7 +62,7 @@ Q_SIGNALS:
 
 private:
     struct Entry {
-        CommandSpec spec;
+        Command command;
         QAction* action = nullptr;
     };
     void updateText(Entry& e) const;

@@ -118,8 +118,8 @@ void registerWindowCommands(CommandRegistry& r, MainWindow& w) {
     };
     auto add = [&r](QString id, QString label, QString keys, std::function<void()> run,
                     std::function<bool()> enabled = {}, std::function<bool()> checked = {}) {
-        r.add(CommandSpec{std::move(id), std::move(label), std::move(keys), std::move(run),
-                          std::move(enabled), std::move(checked)});
+        r.add(Command{std::move(id), std::move(label), std::move(keys), std::move(run),
+                      std::move(enabled), std::move(checked)});
     };
 
     // File

@@ -19,6 +19,18 @@ namespace {
 
 const char* const kQuickElements[] = {"C", "H", "N", "O", "F", "S", "P", "Cl", "Br"};
 
+// The dock's ring buttons: button and icon name, ring size, aromatic flag, tooltip.
+struct RingKind {
+    const char* name;
+    int size;
+    bool arom;
+    const char* tip;
+};
+const RingKind kRingKinds[] = {{"ring6", 6, false, "Cyclohexane"},
+                               {"benzene", 6, true, "Benzene"},
+                               {"ring5", 5, false, "Cyclopentane"},
+                               {"ring5-arom", 5, true, "Aromatic five-membered ring"}};
+
 QLabel* groupLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(name, parent);
     label->setObjectName(QStringLiteral("dockGroup"));
@@ -77,11 +89,9 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
         QToolButton* b =
             addButton(QStringLiteral("bond-%1").arg(order), icon, orderTips[order - 1]);
         b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, [op, order] {
-            op("setTool", Json::array({"draw"}));
-            op("setDrawStereo", Json::array({""}));
-            op("setBondOrder", Json::array({order}));
-        });
+        // The same commands the Structure menu runs.
+        const QString command = QStringLiteral("structure.bond%1").arg(order);
+        connect(b, &QToolButton::clicked, this, [this, command] { commands_.execute(command); });
         row->addWidget(b);
     }
     row->addSpacing(14);
@@ -94,25 +104,13 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
                                  : QStringLiteral("bond-") + kind;
         QToolButton* b = addButton(QStringLiteral("stereo-") + kind, icon, tip);
         b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, [op, kind] {
-            op("setTool", Json::array({"draw"}));
-            op("setDrawStereo", Json::array({kind}));
-        });
+        const QString command = QStringLiteral("structure.") + kind;
+        connect(b, &QToolButton::clicked, this, [this, command] { commands_.execute(command); });
         row->addWidget(b);
     }
     row->addSpacing(14);
     row->addWidget(groupLabel(QStringLiteral("Ring"), this));
-    struct RingKind {
-        const char* name;
-        int size;
-        bool arom;
-        const char* tip;
-    };
-    const RingKind rings[] = {{"ring6", 6, false, "Cyclohexane"},
-                              {"benzene", 6, true, "Benzene"},
-                              {"ring5", 5, false, "Cyclopentane"},
-                              {"ring5-arom", 5, true, "Aromatic five-membered ring"}};
-    for (const RingKind& k : rings) {
+    for (const RingKind& k : kRingKinds) {
         QToolButton* b = addButton(QStringLiteral("ring-") + k.name, k.name, k.tip);
         b->setCheckable(true);
         const int size = k.size;
@@ -207,7 +205,7 @@ void DockBar::refreshShortcuts() {
     // The four element commands and the library carry their shortcuts in their tooltips.
     for (const char* symbol : {"C", "O", "N", "H"}) {
         const QString id = QStringLiteral("element.") + symbol;
-        const CommandSpec* command = commands_.find(id);
+        const Command* command = commands_.find(id);
         const QString keys = displayedKeyText(commands_.shortcutFor(id));
         if (QToolButton* b = elementButton(symbol); b && command)
             b->setToolTip(keys.isEmpty() ? command->label : command->label + " (" + keys + ")");
@@ -234,13 +232,9 @@ void DockBar::showState(const Json& s) {
             ->setChecked(tool == "draw" && stereo == QLatin1String(kind));
     const int size = static_cast<int>(stateNumber(s, "ringSize", 6));
     const bool arom = stateFlag(s, "ringArom");
-    const std::pair<const char*, std::pair<int, bool>> rings[] = {{"ring6", {6, false}},
-                                                                  {"benzene", {6, true}},
-                                                                  {"ring5", {5, false}},
-                                                                  {"ring5-arom", {5, true}}};
-    for (const auto& [name, kind] : rings)
-        button(QStringLiteral("ring-") + name)
-            ->setChecked(tool == "ring" && size == kind.first && arom == kind.second);
+    for (const RingKind& k : kRingKinds)
+        button(QStringLiteral("ring-") + k.name)
+            ->setChecked(tool == "ring" && size == k.size && arom == k.arom);
     button(QStringLiteral("pan"))->setChecked(tool == "pan");
     button(QStringLiteral("grid"))->setChecked(stateFlag(s, "gridOn"));
     const double zoom = s.contains("zoom") && s["zoom"].is_number() ? s["zoom"].get<double>() : 1;

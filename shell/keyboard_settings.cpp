@@ -106,7 +106,7 @@ KeyboardSettingsDialog::KeyboardSettingsDialog(CommandRegistry& commands, Settin
         auto* title = new QLabel(group, page);
         title->setObjectName(QStringLiteral("groupHeading"));
         rows->addWidget(title);
-        for (const CommandSpec* c : commands_.commands()) {
+        for (const Command* c : commands_.commands()) {
             if (shortcutGroup(c->id) != group) continue;
             auto* row = new QWidget(page);
             auto* line = new QHBoxLayout(row);

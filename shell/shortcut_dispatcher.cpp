@@ -57,7 +57,7 @@ bool ShortcutDispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (takesTyping(widget) || takesTyping(QApplication::focusWidget())) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const CommandSpec* command = commands_.commandForKey(keyText(*key));
+    const Command* command = commands_.commandForKey(keyText(*key));
     if (!command) return false;
     if (override) {
         event->accept();

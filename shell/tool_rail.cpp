@@ -142,9 +142,8 @@ void ToolRail::setIconColor(const QColor& color) {
 }
 
 void ToolRail::refreshShortcuts() {
-    const QString element =
-        stateText(state_, "element").isEmpty() ? "C" : stateText(state_, "element");
-    const QString fill = stateText(state_, "fillColor");
+    const QString& element = look_.element;
+    const QString& fill = look_.fill;
     for (const auto& [tool, button] : buttons_) {
         if (tool == "molecules") {
             button->setBadge({});
@@ -152,7 +151,7 @@ void ToolRail::refreshShortcuts() {
             continue;
         }
         const QString id = QStringLiteral("tool.") + tool;
-        const CommandSpec* command = commands_.find(id);
+        const Command* command = commands_.find(id);
         const QString keys = displayedKeyText(commands_.shortcutFor(id));
         const QString suffix = keys.isEmpty() ? QString() : " (" + keys + ")";
         QString label = command ? command->label : tool;
@@ -169,24 +168,23 @@ void ToolRail::updateIcons() {
     for (const auto& [tool, icon] : railTools()) {
         RailButton* b = buttons_[tool];
         QString name = icon;
-        if (tool == "draw") name = bondIcon(state_);
-        if (tool == "ring") name = ringIcon(state_);
+        if (tool == "draw") name = look_.bondIcon;
+        if (tool == "ring") name = look_.ringIcon;
         if (tool == "atom") {
             // The armed element stands in for the icon.
             b->setIcon({});
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            b->setText(stateText(state_, "element").isEmpty() ? "C" : stateText(state_, "element"));
+            b->setText(look_.element);
             continue;
         }
         b->setIcon(lineIcon(name, iconColor_));
     }
-    const QString fill = stateText(state_, "fillColor");
+    const QString& fill = look_.fill;
     const QColor fillColor(fill.isEmpty() ? QStringLiteral("#ffd66b") : fill);
     buttons_["fill"]->setSwatch(fillColor, fill == "none" || !fillColor.isValid());
 }
 
 void ToolRail::showState(const Json& s) {
-    state_ = s;
     QString active = stateText(s, "menuTool");
     if (active.isEmpty()) active = stateText(s, "tool");
     const QString tool = stateText(s, "tool");
@@ -194,6 +192,13 @@ void ToolRail::showState(const Json& s) {
         const bool on = id == "molecules" ? (tool == "frag" || tool == "abbr") : id == active;
         button->setChecked(on);
     }
+    Look look;
+    if (const QString element = stateText(s, "element"); !element.isEmpty()) look.element = element;
+    look.fill = stateText(s, "fillColor");
+    look.bondIcon = bondIcon(s);
+    look.ringIcon = ringIcon(s);
+    if (look == look_) return;
+    look_ = look;
     updateIcons();
     refreshShortcuts();
 }

@@ -50,7 +50,16 @@ private:
     CommandRegistry& commands_;
     std::map<QString, RailButton*> buttons_;
     QColor iconColor_ = QColor(0x33, 0x36, 0x3b);
-    Json state_ = Json::object();
+    // The few fields of the state record the buttons show: a state record is not kept whole
+    // (it carries the sheet's chemistry), and unchanged fields redraw nothing.
+    struct Look {
+        QString element = QStringLiteral("C");
+        QString fill;
+        QString bondIcon = QStringLiteral("bond");
+        QString ringIcon = QStringLiteral("ring6");
+        bool operator==(const Look&) const = default;
+    };
+    Look look_;
 };
 
 // The tools of the rail in order: tool id, icon name.
