@@ -54,7 +54,10 @@ bool Engine::importDoc(const Json& record) {
     history_.restore(std::move(sheet->history), std::move(sheet->future));
     molNames_ = sheet->molNames;
     setCamera(sheet->cam);
-    documentTheme_ = sheet->documentTheme;
+    // The file keeps what it carried unless the user picks another theme; a carried theme is
+    // written back in its checked form.
+    applyDocumentTheme(sheet->documentTheme);
+    documentTheme_ = sheet->documentTheme.is_null() ? Json(nullptr) : getDocumentTheme();
     changed();
     return true;
 }
@@ -64,6 +67,7 @@ void Engine::newDoc() {
     history_.clear();
     molNames_ = Json::object();
     cam_ = Camera{};
+    applyDocumentTheme(nullptr);
     documentTheme_ = nullptr;
     libraryDefinitions_ = Json::array();
     changed();

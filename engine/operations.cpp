@@ -25,6 +25,7 @@ const OperationRegistry& engineOperations() {
         registerLookupOperations(r);
         registerArrowOperations(r);
         registerObjectOperations(r);
+        registerThemeOperations(r);
         return r;
     }();
     return registry;
