@@ -25,6 +25,7 @@ const OperationRegistry& engineOperations() {
         registerLookupOperations(r);
         registerArrowOperations(r);
         registerObjectOperations(r);
+        registerStyleOperations(r);
         return r;
     }();
     return registry;
