@@ -353,7 +353,7 @@ QToolButton* ContextBar::add(const QString& text, const QString& tip, std::funct
     b->setToolTip(tip.isEmpty() ? text : tip);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(28, 28);
+    b->setMinimumHeight(28); // as wide as its text: a long bar scrolls instead of clipping
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (lit) {
         b->setCheckable(true);

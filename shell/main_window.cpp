@@ -136,7 +136,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     middle->addWidget(canvas_, 1);
     middle->addWidget(side_);
     column->addWidget(caption_);
-    column->addWidget(contextBar_);
+    column->addWidget(new OverflowBar(contextBar_, central)); // long bars scroll sideways
     column->addLayout(middle, 1);
     column->addWidget(stylePanel_);
     dockBar_ = new OverflowBar(dock_, central);

@@ -98,7 +98,8 @@ void decorateStyleButton(QToolButton* b, const StyleModel& model, const QString&
         break;
     case StyleKind::Choice:
         if (category == "bond-line" || category == "arrow-line") {
-            b->setIcon(dashIcon(value, b->palette().color(QPalette::WindowText)));
+            // A mid grey reads on light and dark paper alike.
+            b->setIcon(dashIcon(value, QColor(0x8c, 0x8f, 0x96)));
             b->setIconSize(QSize(32, 12));
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         } else {
