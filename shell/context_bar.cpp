@@ -916,9 +916,9 @@ void ContextBar::buildCharge(const Json&) {
     });
     up->setObjectName(QStringLiteral("chargeUp"));
     group(QString());
-    const ThemeStepperSpec* size = nullptr;
-    for (const ThemeStepperSpec& spec : chargeSteppers())
-        if (QLatin1String(spec.variable) == QLatin1String("--mol-charge-size")) size = &spec;
+    const ThemeStepper* size = nullptr;
+    for (const ThemeStepper& stepper : chargeSteppers())
+        if (QLatin1String(stepper.variable) == QLatin1String("--mol-charge-size")) size = &stepper;
     addStepper(
         QStringLiteral("Symbol size"), QStringLiteral("%"), size->min, size->max, size->step,
         [this, size](const Json&) -> std::optional<double> {

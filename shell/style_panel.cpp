@@ -22,11 +22,11 @@
 namespace bondscape {
 namespace {
 
-bool isMarkScale(const ThemeStepperSpec& s) {
+bool isMarkScale(const ThemeStepper& s) {
     return QLatin1String(s.variable) == QLatin1String("--mol-charge-size");
 }
 
-bool isMarkSpacing(const ThemeStepperSpec& s) {
+bool isMarkSpacing(const ThemeStepper& s) {
     return QLatin1String(s.variable) == QLatin1String("--mol-charge-spacing");
 }
 
@@ -48,8 +48,8 @@ void putLook(Json& look, const char* key, const QString& value, bool numeric) {
 
 } // namespace
 
-const std::vector<ThemeStepperSpec>& geometrySteppers() {
-    static const std::vector<ThemeStepperSpec> v = {
+const std::vector<ThemeStepper>& geometrySteppers() {
+    static const std::vector<ThemeStepper> v = {
         {"Atom gap", "--mol-bond-margin", 0, 20, 1, 6, "px"},
         {"Double-bond gap", "--mol-bond-gap", 1, 10, 0.2, 3.4, "px"},
         {"Double-bond length", "--mol-double-length", 20, 100, 5, 55, "%"},
@@ -59,8 +59,8 @@ const std::vector<ThemeStepperSpec>& geometrySteppers() {
     return v;
 }
 
-const std::vector<ThemeStepperSpec>& chargeSteppers() {
-    static const std::vector<ThemeStepperSpec> v = {
+const std::vector<ThemeStepper>& chargeSteppers() {
+    static const std::vector<ThemeStepper> v = {
         {"Charge spacing", "--mol-charge-spacing", 6, 32, 1, 16, "px"},
         {"Charge size", "--mol-charge-size", 40, 200, 10, 72, "%"},
         {"Charge weight", "--mol-charge-weight", 300, 900, 100, 700, ""},
@@ -72,30 +72,30 @@ const std::vector<ThemeStepperSpec>& chargeSteppers() {
     return v;
 }
 
-double themeStepperValue(const ThemeStepperSpec& spec, const Engine& engine) {
+double themeStepperValue(const ThemeStepper& stepper, const Engine& engine) {
     if (markSelected(engine)) {
-        const Json v = isMarkScale(spec)     ? engine.getSelectedMarkScale()
-                       : isMarkSpacing(spec) ? engine.getSelectedMarkSpacing()
-                                             : Json();
+        const Json v = isMarkScale(stepper)     ? engine.getSelectedMarkScale()
+                       : isMarkSpacing(stepper) ? engine.getSelectedMarkSpacing()
+                                                : Json();
         if (v.is_number()) return stepperValue(v.get<double>(), {-1e9, 1e9, 1});
     }
-    if (const auto set = engine.theme().setValue(spec.variable))
+    if (const auto set = engine.theme().setValue(stepper.variable))
         if (const auto n = leadingNumber(*set)) return stepperValue(*n, {-1e9, 1e9, 1});
-    if (QLatin1String(spec.variable) == QLatin1String("--mol-bond-margin")) return 13;
-    return spec.shownDefault;
+    if (QLatin1String(stepper.variable) == QLatin1String("--mol-bond-margin")) return 13;
+    return stepper.shownDefault;
 }
 
-void applyThemeStepper(const ThemeStepperSpec& spec, Engine& engine, double value) {
-    const double v = stepperValue(value, {spec.min, spec.max, spec.step});
-    if (markSelected(engine) && isMarkScale(spec)) {
+void applyThemeStepper(const ThemeStepper& stepper, Engine& engine, double value) {
+    const double v = stepperValue(value, {stepper.min, stepper.max, stepper.step});
+    if (markSelected(engine) && isMarkScale(stepper)) {
         engine.setSelectedMarkScale(v);
         return;
     }
-    if (markSelected(engine) && isMarkSpacing(spec)) {
+    if (markSelected(engine) && isMarkSpacing(stepper)) {
         engine.setSelectedMarkSpacing(v);
         return;
     }
-    engine.theme().setDocumentValue(spec.variable, stepperText(v).toStdString());
+    engine.theme().setDocumentValue(stepper.variable, stepperText(v).toStdString());
     engine.viewChanged();
     // Text measurements taken during this frame may predate the change: draw once more.
     QTimer::singleShot(0, [&engine] { engine.render(); });
@@ -226,8 +226,8 @@ StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
         steppers_.push_back({QStringLiteral("Bond length"), bondLength_});
         grid->addWidget(bondLength_, 0, 0);
         int i = 1;
-        for (const ThemeStepperSpec& spec : geometrySteppers()) {
-            grid->addWidget(themeStepper(spec, body), i % 4, i / 4);
+        for (const ThemeStepper& stepper : geometrySteppers()) {
+            grid->addWidget(themeStepper(stepper, body), i % 4, i / 4);
             ++i;
         }
         geometryPreview_ = new StylePreview(StylePreview::Kind::Geometry, body);
@@ -241,8 +241,8 @@ StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
         grid->setHorizontalSpacing(10);
         grid->setVerticalSpacing(2);
         int i = 0;
-        for (const ThemeStepperSpec& spec : chargeSteppers()) {
-            grid->addWidget(themeStepper(spec, body), i % 4, i / 4);
+        for (const ThemeStepper& stepper : chargeSteppers()) {
+            grid->addWidget(themeStepper(stepper, body), i % 4, i / 4);
             ++i;
         }
         cards->addWidget(card(QStringLiteral("Charge and electrons"), body));
@@ -320,13 +320,13 @@ QWidget* StylePanel::slotsRow(const QString& label, const QString& category, QWi
     return w;
 }
 
-Stepper* StylePanel::themeStepper(const ThemeStepperSpec& spec, QWidget* parent) {
-    auto* s = new Stepper(QString::fromUtf8(spec.label), QString::fromUtf8(spec.unit),
-                          {spec.min, spec.max, spec.step}, parent);
-    s->setValue(themeStepperValue(spec, engine_));
-    const ThemeStepperSpec* p = &spec;
+Stepper* StylePanel::themeStepper(const ThemeStepper& stepper, QWidget* parent) {
+    auto* s = new Stepper(QString::fromUtf8(stepper.label), QString::fromUtf8(stepper.unit),
+                          {stepper.min, stepper.max, stepper.step}, parent);
+    s->setValue(themeStepperValue(stepper, engine_));
+    const ThemeStepper* p = &stepper;
     connect(s, &Stepper::changed, this, [this, p](double v) { applyThemeStepper(*p, engine_, v); });
-    steppers_.push_back({QString::fromUtf8(spec.label), s});
+    steppers_.push_back({QString::fromUtf8(stepper.label), s});
     themeSteppers_.push_back({p, s});
     return s;
 }
@@ -406,8 +406,8 @@ void StylePanel::showState(const Json& state) {
     const Json len = stateMember(state, "selBondLen");
     bondLength_->setValue(len.is_number() ? std::optional<double>(len.get<double>())
                                           : std::nullopt);
-    for (const auto& [spec, s] : themeSteppers_)
-        s->setValue(themeStepperValue(*spec, engine_));
+    for (const auto& [stepper, s] : themeSteppers_)
+        s->setValue(themeStepperValue(*stepper, engine_));
     Json geometry = Json::object();
     geometry["margin"] = themeStepperValue(geometrySteppers()[0], engine_);
     geometry["gap"] = themeStepperValue(geometrySteppers()[1], engine_);

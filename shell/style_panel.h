@@ -23,7 +23,7 @@ class StyleSlots;
 class StylePreview;
 
 // One document-wide stepper: its label, theme variable, range, step, shown default and unit.
-struct ThemeStepperSpec {
+struct ThemeStepper {
     const char* label;
     const char* variable;
     double min;
@@ -32,14 +32,14 @@ struct ThemeStepperSpec {
     double shownDefault;
     const char* unit;
 };
-const std::vector<ThemeStepperSpec>& geometrySteppers();
-const std::vector<ThemeStepperSpec>& chargeSteppers();
+const std::vector<ThemeStepper>& geometrySteppers();
+const std::vector<ThemeStepper>& chargeSteppers();
 // The value a document-wide stepper shows: the variable's, else the shown default ("Atom gap"
 // unset draws by the fixed 13-pixel rule, so it shows 13).
-double themeStepperValue(const ThemeStepperSpec& spec, const Engine& engine);
+double themeStepperValue(const ThemeStepper& stepper, const Engine& engine);
 // Sets the variable to the clamped value, or (for "Charge spacing" and "Charge size" while a
 // charge or radical mark is selected) that mark's own spacing or scale; redraws.
-void applyThemeStepper(const ThemeStepperSpec& spec, Engine& engine, double value);
+void applyThemeStepper(const ThemeStepper& stepper, Engine& engine, double value);
 
 class StylePanel : public QWidget {
     Q_OBJECT
@@ -63,14 +63,14 @@ Q_SIGNALS:
 private:
     QWidget* card(const QString& title, QWidget* body);
     QWidget* slotsRow(const QString& label, const QString& category, QWidget* parent);
-    Stepper* themeStepper(const ThemeStepperSpec& spec, QWidget* parent);
+    Stepper* themeStepper(const ThemeStepper& stepper, QWidget* parent);
 
     Engine& engine_;
     StyleModel& model_;
     QScrollArea* scroll_ = nullptr;
     std::vector<StyleSlots*> slots_;
     std::vector<std::pair<QString, Stepper*>> steppers_;
-    std::vector<std::pair<const ThemeStepperSpec*, Stepper*>> themeSteppers_;
+    std::vector<std::pair<const ThemeStepper*, Stepper*>> themeSteppers_;
     Stepper* bondLength_ = nullptr;
     std::map<QString, QToolButton*> textStyle_;
     StylePreview* linePreview_ = nullptr;
