@@ -299,6 +299,20 @@ public:
     Json getSelectedMarkSpacing() const; // orbit radius in pixels
     bool setSelectedMarkSpacing(const Json& pixels);
 
+    // --- Item styles ---------------------------------------------------------------------
+    // Patches of the styles new items get (null or empty removes a field); true when changed.
+    // A colour for arrows also becomes the arrow tool's colour.
+    bool setDefaultBondStyle(const Json& patch);
+    bool setDefaultAtomStyle(const Json& patch);
+    bool setDefaultArrowStyle(const Json& patch);
+    void resetDefaultStyle(); // clears all three and the arrow tool's colour
+    // Restyle the selection, one step each; false when nothing of that kind is selected.
+    bool styleSelectedBond(const Json& patch);  // the bond, else the bonds inside the atom set
+    bool styleSelectedAtom(const Json& patch);  // the atom, else the atom set
+    bool styleSelectedArrow(const Json& patch); // every selected arrow
+    Json getSelectedArrowStyle() const;         // the first selected arrow's, or null
+    bool resetSelectedStyle();
+
     // --- Clean-up and welding -------------------------------------------------------------
     // "Tidy Structure" on the multi-selection, else the whole sheet; one step. False when
     // nothing is in scope.
@@ -581,6 +595,8 @@ private:
     // How the held gesture divides the scene, when it only translates atoms; else null.
     const ScenePartition* dragPartition() const;
     void paintSelectionHighlight(Surface& s, const RenderContext& ctx) const;
+    // Distance between an arrow's drawn ends in model units; 0 when it has none.
+    double arrowChord(const Arrow& ar) const;
     // The ring cache synced to the sheet's current topology.
     RingCache& rings() const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const override;

@@ -25,5 +25,6 @@ void registerLookupOperations(OperationRegistry& r);            // structure loo
 void registerArrowOperations(OperationRegistry& r);             // arrows
 void registerObjectOperations(OperationRegistry& r);            // texts, pictures, brackets
 void registerThemeOperations(OperationRegistry& r);             // themes and their defaults
+void registerStyleOperations(OperationRegistry& r);             // item styles
 
 } // namespace bondscape

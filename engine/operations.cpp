@@ -26,6 +26,7 @@ const OperationRegistry& engineOperations() {
         registerArrowOperations(r);
         registerObjectOperations(r);
         registerThemeOperations(r);
+        registerStyleOperations(r);
         return r;
     }();
     return registry;

@@ -181,9 +181,10 @@ void registerWindowCommands(CommandRegistry& r, MainWindow& w) {
     add(
         "view.snap", "Snap", "", [op, flag] { op("setSnap", Json::array({!flag("snapOn")})); }, {},
         [flag] { return flag("snapOn"); });
-    // The style bar and the document tabs come with the style panel and the tab strip.
     add(
-        "view.style", "Style Panel", "", [] {}, never, never);
+        "view.style", "Style Panel", "", [&w] { w.toggleStylePanel(); }, {},
+        [&w] { return w.stylePanelShown(); });
+    // The document tabs come with the tab strip.
     add(
         "view.sidebar", "Sidebar", "", [&w] { w.toggleSidebar(); }, {},
         [&w] { return w.sidebarShown(); });

@@ -12,6 +12,7 @@
 #include "shell/command_palette.h"
 #include "shell/command_registry.h"
 #include "shell/command_table.h"
+#include "shell/context_bar.h"
 #include "shell/desktop_bridge.h"
 #include "shell/dock_bar.h"
 #include "shell/fragment_palette.h"
@@ -21,11 +22,14 @@
 #include "shell/lookup_dialog.h"
 #include "shell/native_file_dialogs.h"
 #include "shell/overflow_bar.h"
+#include "shell/periodic_table.h"
 #include "shell/sheet_canvas.h"
 #include "shell/sheet_printing.h"
 #include "shell/shortcut_dispatcher.h"
 #include "shell/side_panel.h"
 #include "shell/status_bar.h"
+#include "shell/style_model.h"
+#include "shell/style_panel.h"
 #include "shell/templates_dialog.h"
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
@@ -121,6 +125,10 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     side_ = new SidePanel(panel_, central);
     dock_ = new DockBar(engine, *commands_, central);
     status_ = new StatusBar(central);
+    styleModel_ = std::make_unique<StyleModel>();
+    contextBar_ = new ContextBar(engine, *styleModel_, central);
+    stylePanel_ = new StylePanel(engine, *styleModel_, central);
+    stylePanel_->hide();
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -128,7 +136,9 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     middle->addWidget(canvas_, 1);
     middle->addWidget(side_);
     column->addWidget(caption_);
+    column->addWidget(new OverflowBar(contextBar_, central)); // long bars scroll sideways
     column->addLayout(middle, 1);
+    column->addWidget(stylePanel_);
     dockBar_ = new OverflowBar(dock_, central);
     statusBarFrame_ = new OverflowBar(status_, central);
     column->addWidget(dockBar_);
@@ -138,6 +148,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     palette_ = new CommandPalette(*commands_, central);
     editors_ = new InPlaceEditors(engine, *canvas_);
     fragments_ = new FragmentPalette(engine, central);
+    contextBar_->setEditors(editors_);
 
     if (!dialogs) {
         nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
@@ -204,6 +215,18 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
         canvas_, &SheetCanvas::notified, this, [this](const QString& name, const QString& detail) {
             status_->showNotification(name, parseJsonText(detail.toStdString()).value_or(Json()));
         });
+
+    // The style controls: their messages, and a pick in one place refreshes the other's slots.
+    connect(stylePanel_, &StylePanel::message, this, &MainWindow::showToast);
+    connect(contextBar_, &ContextBar::message, this, &MainWindow::showToast);
+    connect(stylePanel_, &StylePanel::styleApplied, contextBar_, &ContextBar::refreshSlots);
+    connect(contextBar_, &ContextBar::styleApplied, stylePanel_, &StylePanel::refreshSlots);
+    connect(stylePanel_, &StylePanel::closeRequested, this, &MainWindow::toggleStylePanel);
+    connect(contextBar_, &ContextBar::libraryRequested, this,
+            [this] { commands_->execute(QStringLiteral("insert.library")); });
+    connect(contextBar_, &ContextBar::templatesRequested, this, &MainWindow::showTemplates);
+    connect(contextBar_, &ContextBar::periodicTableRequested, this,
+            [this](QWidget* anchor) { dock_->periodicTable()->openNextTo(anchor); });
 
     connect(caption_, &CaptionBar::fullScreenRequested, this, &MainWindow::toggleFullScreen);
     connect(caption_, &CaptionBar::minimiseRequested, this, &QWidget::showMinimized);
@@ -343,6 +366,18 @@ void MainWindow::showState(const Json& state) {
     dock_->showState(state);
     status_->showState(state);
     panel_->showState(state);
+    contextBar_->showState(state);
+    stylePanel_->showState(state);
+}
+
+void MainWindow::toggleStylePanel() {
+    stylePanel_->setVisible(stylePanel_->isHidden());
+    if (!stylePanel_->isHidden()) stylePanel_->showState(canvas_->engine().lastState());
+    commands_->refresh();
+}
+
+bool MainWindow::stylePanelShown() const {
+    return !stylePanel_->isHidden();
 }
 
 void MainWindow::refreshShortcutTexts() {
@@ -359,6 +394,7 @@ void MainWindow::setDark(bool dark) {
     const QColor ink = iconColor(look);
     rail_->setIconColor(ink);
     dock_->setIconColor(ink);
+    contextBar_->setIconColor(ink);
     for (auto* b : caption_->findChildren<QToolButton*>(QStringLiteral("headerButton"))) {
         const QString name = b->property("iconName").toString();
         if (!name.isEmpty()) b->setIcon(lineIcon(name, ink, 20));

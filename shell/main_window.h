@@ -23,6 +23,7 @@ namespace bondscape {
 class AnalysisPanel;
 class CaptionBar;
 class CompoundNames;
+class ContextBar;
 class NameSuggestions;
 class CommandPalette;
 class CommandRegistry;
@@ -34,6 +35,8 @@ class OverflowBar;
 class ShortcutDispatcher;
 class SidePanel;
 class StatusBar;
+class StyleModel;
+class StylePanel;
 class ToolRail;
 class DesktopHost;
 class FileDialogs;
@@ -69,6 +72,11 @@ public:
     CommandPalette* palette() const { return palette_; }
     InPlaceEditors* editors() const { return editors_; }
     FragmentPalette* fragmentPalette() const { return fragments_; }
+    StyleModel& styleModel() { return *styleModel_; }
+    StylePanel* stylePanel() const { return stylePanel_; }
+    ContextBar* contextBar() const { return contextBar_; }
+    void toggleStylePanel();
+    bool stylePanelShown() const;
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -140,6 +148,9 @@ private:
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
     FragmentPalette* fragments_ = nullptr;
+    std::unique_ptr<StyleModel> styleModel_;
+    StylePanel* stylePanel_ = nullptr;
+    ContextBar* contextBar_ = nullptr;
     CompoundNames* names_ = nullptr;
     NameSuggestions* suggestions_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -71,6 +71,23 @@ QPushButton:hover { background: %hover; }
 #commandPalette { background: %card; border: 1px solid %border; border-radius: 10px; }
 QListWidget { background: %card; border: none; }
 QListWidget::item:selected { background: %active; color: %text; }
+#contextBar { background: %chrome; border-bottom: 1px solid %border; }
+#contextTitle { font-weight: 600; padding-right: 2px; }
+#contextGroup { color: %muted; font-size: 11px; padding: 0 3px 0 2px; }
+#contextRule { background: %border; }
+#contextBar QToolButton { padding: 2px 6px; }
+#stylePanel { background: %chrome; border-top: 1px solid %border; }
+#styleScroll, #styleStrip { background: transparent; }
+#styleCard { background: %card; border: 1px solid %border; border-radius: 8px; }
+#styleCardTitle { font-weight: 600; font-size: 12px; }
+#styleRowLabel, #stepperLabel, #stepperUnit { color: %muted; font-size: 11px; }
+#stepperField { padding: 1px 4px; }
+#stylePreview { background: %field; border: 1px solid %border; border-radius: 6px; }
+#stylePopout { background: %card; border: 1px solid %border; border-radius: 8px; }
+#popoutTitle { color: %muted; font-weight: 600; font-size: 12px; }
+#panelScroll, #panelClose { font-size: 16px; padding: 2px 6px; }
+QToolButton[mark="subtle"] { border: 1px dashed %muted; }
+QToolButton[mark="bold"] { border: 2px solid %accent; }
 )");
     const std::pair<const char*, const char*> vars[] = {
         {"%chrome", p.chrome}, {"%panel", p.panel}, {"%card", p.card},   {"%border", p.border},
