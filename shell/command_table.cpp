@@ -190,8 +190,7 @@ void registerWindowCommands(CommandRegistry& r, MainWindow& w) {
         [&w] { return w.sidebarShown(); });
     add(
         "view.tabs", "Expanded Tabs", "", [] {}, never, never);
-    add(
-        "view.themes", "Themes…", "", [] {}, never);
+    add("view.themes", "Themes…", "", [&w] { w.showThemes(); });
     add("view.commandPalette", "Command Palette…", "Ctrl+K", [&w] { w.showPalette(); });
     add("view.fullscreen", "Full Screen", "F11", [&w] { w.toggleFullScreen(); });
 

@@ -23,6 +23,7 @@
 #include "shell/native_file_dialogs.h"
 #include "shell/overflow_bar.h"
 #include "shell/periodic_table.h"
+#include "shell/preference_record.h"
 #include "shell/sheet_canvas.h"
 #include "shell/sheet_printing.h"
 #include "shell/shortcut_dispatcher.h"
@@ -31,6 +32,8 @@
 #include "shell/style_model.h"
 #include "shell/style_panel.h"
 #include "shell/templates_dialog.h"
+#include "shell/theme_controller.h"
+#include "shell/themes_dialog.h"
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
 #include "shell/unsaved_changes_dialog.h"
@@ -116,6 +119,10 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
     Engine& engine = canvas_->engine();
+    themes_ = new ThemeController(
+        engine, settings_, [this] { return dark_; }, this);
+    connect(themes_, &ThemeController::appearanceRequested, this,
+            [this](bool dark) { setDark(dark, false); });
     commands_ = std::make_unique<CommandRegistry>(this);
     registerWindowCommands(*commands_, *this);
     commands_->setAssignments(loadShortcutAssignments(settings_));
@@ -128,7 +135,16 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     styleModel_ = std::make_unique<StyleModel>();
     contextBar_ = new ContextBar(engine, *styleModel_, central);
     stylePanel_ = new StylePanel(engine, *styleModel_, central);
-    stylePanel_->hide();
+    stylePanel_->setVisible(preferenceFlag(settings_, QStringLiteral("appearance"),
+                                           QStringLiteral("styleOpen"), false));
+    // A theme's twelve colours become the colour lists of the panel and the context bar.
+    const auto reseed = [this](const QStringList& colours) {
+        styleModel_->reseedPalette(colours);
+        stylePanel_->refreshSlots();
+        contextBar_->refreshSlots();
+    };
+    connect(themes_, &ThemeController::paletteChanged, this, reseed);
+    if (!themes_->palette().isEmpty()) reseed(themes_->palette());
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -238,7 +254,8 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     });
     connect(caption_, &CaptionBar::closeRequested, this, &MainWindow::requestExit);
     setDark(settings_.value(QString::fromLatin1(kThemeKey), QStringLiteral("light")) ==
-            QStringLiteral("dark"));
+                QStringLiteral("dark"),
+            false);
     subscription_ = engine.subscribe([this](const Json& state) {
         dirtyCheck_.start();
         showState(state);
@@ -253,6 +270,8 @@ MainWindow::~MainWindow() {
     // engine or an edit field while the rest is taken down.
     editors_->closeAll();
     canvas_->engine().unsubscribe(subscription_);
+    delete themes_; // it lets go of the engine, which goes with the canvas
+    themes_ = nullptr;
 }
 
 QWidget* MainWindow::buildHeader() {
@@ -303,7 +322,10 @@ QWidget* MainWindow::buildHeader() {
     themeToggle_->setObjectName(QStringLiteral("headerButton"));
     themeToggle_->setFocusPolicy(Qt::NoFocus);
     themeToggle_->setIconSize(QSize(20, 20));
-    connect(themeToggle_, &QToolButton::clicked, this, [this] { setDark(!dark_); });
+    connect(themeToggle_, &QToolButton::clicked, this, [this] {
+        themes_->appearanceChosen();
+        setDark(!dark_);
+    });
     row->addWidget(themeToggle_);
     return header;
 }
@@ -371,8 +393,15 @@ void MainWindow::showState(const Json& state) {
 }
 
 void MainWindow::toggleStylePanel() {
-    stylePanel_->setVisible(stylePanel_->isHidden());
-    if (!stylePanel_->isHidden()) stylePanel_->showState(canvas_->engine().lastState());
+    showStylePanel(stylePanel_->isHidden());
+    // The next start opens the panel the way it was left.
+    storePreference(settings_, QStringLiteral("appearance"), QStringLiteral("styleOpen"),
+                    stylePanelShown());
+}
+
+void MainWindow::showStylePanel(bool shown) {
+    stylePanel_->setVisible(shown);
+    if (shown) stylePanel_->showState(canvas_->engine().lastState());
     commands_->refresh();
 }
 
@@ -385,10 +414,9 @@ void MainWindow::refreshShortcutTexts() {
     dock_->refreshShortcuts();
 }
 
-void MainWindow::setDark(bool dark) {
+void MainWindow::setDark(bool dark, bool store) {
     dark_ = dark;
-    settings_.setValue(QString::fromLatin1(kThemeKey),
-                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    if (store) storeAppearanceChoice(settings_, QString::fromLatin1(kThemeKey), dark);
     const Appearance look = dark ? Appearance::Dark : Appearance::Light;
     setStyleSheet(appStyleSheet(look));
     const QColor ink = iconColor(look);
@@ -530,6 +558,13 @@ void MainWindow::showTemplates() {
         toast_->showText(QStringLiteral("Template armed — click the canvas to stamp"));
         canvas_->setFocus();
     });
+    dialog->open();
+}
+
+void MainWindow::showThemes() {
+    auto* dialog = new ThemesDialog(*themes_, dark_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] { canvas_->setFocus(); });
     dialog->open();
 }
 

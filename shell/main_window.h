@@ -37,6 +37,7 @@ class SidePanel;
 class StatusBar;
 class StyleModel;
 class StylePanel;
+class ThemeController;
 class ToolRail;
 class DesktopHost;
 class FileDialogs;
@@ -76,7 +77,9 @@ public:
     StylePanel* stylePanel() const { return stylePanel_; }
     ContextBar* contextBar() const { return contextBar_; }
     void toggleStylePanel();
+    void showStylePanel(bool shown);
     bool stylePanelShown() const;
+    ThemeController& themes() { return *themes_; }
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -92,6 +95,7 @@ public:
     void pasteAt(QPointF point); // surface pixels
     void showLookup();
     void showTemplates();
+    void showThemes();
     void showAbout();
     void showPalette();
     void showShortcutSettings();
@@ -102,7 +106,8 @@ public:
     bool sidebarShown() const;
     void createAbbreviation(bool fragment);
     bool isDark() const { return dark_; }
-    void setDark(bool dark);
+    // `store` keeps the choice as the user's; a dark theme's switch is not stored.
+    void setDark(bool dark, bool store = true);
     void showDocumentName(const QString& name);
 
 Q_SIGNALS:
@@ -138,6 +143,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QLabel* docName_ = nullptr;
     QToolButton* themeToggle_ = nullptr;
+    ThemeController* themes_ = nullptr;
     ToolRail* rail_ = nullptr;
     DockBar* dock_ = nullptr;
     StatusBar* status_ = nullptr;

@@ -88,6 +88,18 @@ QListWidget::item:selected { background: %active; color: %text; }
 #panelScroll, #panelClose { font-size: 16px; padding: 2px 6px; }
 QToolButton[mark="subtle"] { border: 1px dashed %muted; }
 QToolButton[mark="bold"] { border: 2px solid %accent; }
+#themesDialog, #themeCreator, #themeGridHolder { background: %panel; }
+#themeCard, #themeCreateCard { background: %card; border: 1px solid %border; border-radius: 10px; }
+#themeCreateCard { border-style: dashed; }
+#themeCreateCard:hover, #themeCard:hover { border-color: %accent; }
+#themeMuted { color: %muted; font-size: 11px; }
+#themeDivider { background: %border; }
+#themeSection { color: %muted; font-weight: 600; }
+#themeTag { font-size: 11px; font-weight: 600; }
+#themeTile { font-size: 10px; padding: 2px 4px; }
+QComboBox, QDoubleSpinBox { background: %field; border: 1px solid %border; border-radius: 6px; padding: 3px 6px; }
+QComboBox QAbstractItemView { background: %card; selection-background-color: %active; }
+#primaryButton { background: %accent; color: #ffffff; border: 1px solid %accent; }
 )");
     const std::pair<const char*, const char*> vars[] = {
         {"%chrome", p.chrome}, {"%panel", p.panel}, {"%card", p.card},   {"%border", p.border},
