@@ -80,6 +80,9 @@ QDoubleSpinBox* spin(QWidget* parent, double lo, double hi, double step, int dec
     s->setSingleStep(step);
     s->setDecimals(decimals);
     s->setValue(v);
+    // Stepped with the wheel or the arrow keys; the window's flat style has no spin arrows.
+    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    s->setMaximumWidth(90);
     return s;
 }
 
