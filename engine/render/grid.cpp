@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -40,32 +41,46 @@ void dot(Surface& s, double x, double y) {
 // row is put together once for each of a few sub-pixel heights and copied onto every row at
 // the nearest one; within a row each dot is a copy of one of a few dots drawn beforehand at
 // sub-pixel offsets across (each off by at most 1/16 of a device pixel). Tens of thousands of
-// small antialiased fills become 64 fills, some pixel copies and a few hundred image copies.
+// small antialiased fills become at most 64 fills, some pixel copies and a few hundred image
+// copies.
 constexpr int kPhases = 8;
 
-// The dot drawn at every sub-pixel offset, across and down: stamp (i, j) is the square of
-// `side` pixels at (i * side, j * side), its dot centred `pad` + i / kPhases pixels across
-// and `pad` + j / kPhases down.
+// The dot drawn at every sub-pixel offset, across and down, each when first wanted: stamp
+// (i, j) is the square of `side` pixels at (i * side, j * side), its dot centred `pad` +
+// i / kPhases pixels across and `pad` + j / kPhases down. A pan's strip wants only a few.
 struct DotStamps {
     int pad = 0, side = 0;
+    double ratio = 1;
+    Rgba color;
     QImage sheet;
+    bool drawn[kPhases][kPhases] = {};
+    // Open while stamps are drawn (after the sheet, so it ends first).
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<PainterSurface> surface;
 
-    DotStamps(const Rgba& color, double ratio)
-        : pad(static_cast<int>(std::ceil(kDotRadius * ratio)) + 2), side(2 * pad + 1),
-          sheet(kPhases * side, kPhases * side, QImage::Format_ARGB32_Premultiplied) {
+    DotStamps(const Rgba& c, double r)
+        : pad(static_cast<int>(std::ceil(kDotRadius * r)) + 2), side(2 * pad + 1), ratio(r),
+          color(c), sheet(kPhases * side, kPhases * side, QImage::Format_ARGB32_Premultiplied) {
         sheet.fill(Qt::transparent);
         sheet.setDevicePixelRatio(ratio);
-        QPainter painter(&sheet);
-        PainterSurface surface(painter, sheet.width() / ratio, sheet.height() / ratio);
-        surface.setFillColor(color);
-        for (int j = 0; j < kPhases; ++j)
-            for (int i = 0; i < kPhases; ++i)
-                dot(surface, (i * side + pad + static_cast<double>(i) / kPhases) / ratio,
-                    (j * side + pad + static_cast<double>(j) / kPhases) / ratio);
+    }
+
+    void need(int i, int j) {
+        if (drawn[i][j]) return;
+        drawn[i][j] = true;
+        if (!painter) {
+            painter = std::make_unique<QPainter>(&sheet);
+            surface = std::make_unique<PainterSurface>(*painter, sheet.width() / ratio,
+                                                       sheet.height() / ratio);
+            surface->setFillColor(color);
+        }
+        dot(*surface, (i * side + pad + static_cast<double>(i) / kPhases) / ratio,
+            (j * side + pad + static_cast<double>(j) / kPhases) / ratio);
     }
 
     // Lays stamp (i, j) over `row` with its left edge at column `left` (source over).
-    void put(QImage& row, int i, int j, int left) const {
+    void put(QImage& row, int i, int j, int left) {
+        need(i, j);
         for (int y = 0; y < side && y < row.height(); ++y) {
             const auto* src =
                 reinterpret_cast<const QRgb*>(sheet.constScanLine(j * side + y)) + i * side;
