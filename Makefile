@@ -13,13 +13,24 @@ LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPIL
 deps:
 	@scripts/install-deps.sh
 
-$(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBONDSCAPE_TESTS=OFF \
-		$(LAUNCHER)
+# Optimised (-O2) without debug information, each library's common headers compiled once:
+# the first build is the one a newcomer waits for. A changed Makefile configures again.
+$(BUILD_DIR)/build.ninja: Makefile
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBONDSCAPE_TESTS=OFF \
+		-DBONDSCAPE_QUICK_BUILD=ON $(LAUNCHER)
+	@touch $@
 
-# The editor and the command-line tool only: the tests are built by `make test`.
+# The editor and the command-line tool only: the tests are built by `make test`. The compiler
+# cache may keep objects built with a precompiled header.
+# Should the batches clash (two files' private helpers of one name), the build goes on without
+# them.
 build: deps $(BUILD_DIR)/build.ninja
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli
+	@export CCACHE_SLOPPINESS=pch_defines,time_macros; \
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli || { \
+		echo "Building again without source batches."; \
+		cmake -S . -B $(BUILD_DIR) -DBONDSCAPE_UNITY=OFF >/dev/null && \
+		cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli; }
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -10,11 +10,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,25 +157,46 @@ void selectThousand(Engine& engine) {
         sel.atoms.insert(mol.atoms[i].id);
 }
 
-// The selected atom nearest the middle of the view, where the drag starts.
-Point dragStart(Engine& engine) {
+// Whether a press at `p` and a move of 30 px carry the selection: the measured drag must be
+// the one the figure names, not a mark's or a lasso's.
+bool movesSelection(Engine& engine, Point p) {
+    const Mol& mol = engine.mol();
+    const int pos = mol.atomIndex(*engine.selection().atoms.begin());
+    const double x0 = mol.atoms[static_cast<std::size_t>(pos)].x;
+    engine.pointerDown(at(p.x, p.y));
+    engine.pointerMove(at(p.x + 30, p.y));
+    const bool moved = mol.atoms[static_cast<std::size_t>(pos)].x != x0;
+    engine.pointerCancel();
+    return moved;
+}
+
+// Where the drag starts: the selected atom nearest the middle of the view whose press moves
+// the selection. At this zoom a press near a charged atom takes the charge on its orbit.
+std::optional<Point> dragStart(Engine& engine) {
     const Mol& mol = engine.mol();
     const Selection& sel = engine.selection();
-    Point best{0, 0};
-    double bestD = 1e18;
+    std::vector<std::pair<double, Point>> candidates;
     for (const Atom& a : mol.atoms) {
         if (!sel.atoms.count(a.id)) continue;
         const Point p = engine.view().toScreen(a.x, a.y);
-        const double d = std::hypot(p.x - kWidth / 2.0, p.y - kHeight / 2.0);
-        if (d < bestD) bestD = d, best = p;
+        candidates.push_back({std::hypot(p.x - kWidth / 2.0, p.y - kHeight / 2.0), p});
     }
-    return best;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 0; i < candidates.size() && i < 200; ++i)
+        if (movesSelection(engine, candidates[i].second)) return candidates[i].second;
+    return std::nullopt;
 }
 
 void BM_DragStep(benchmark::State& state) {
     Engine& engine = sheet(static_cast<int>(state.range(0))).engine;
     selectThousand(engine);
-    const Point p = dragStart(engine);
+    const std::optional<Point> start = dragStart(engine);
+    if (!start) {
+        state.SkipWithError("no press in the view starts a move of the selection");
+        return;
+    }
+    const Point p = *start;
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     engine.pointerDown(at(p.x, p.y));
     int i = 0;
@@ -188,7 +214,12 @@ BENCHMARK(BM_DragStep)->Apply(sizes);
 void BM_DragRelease(benchmark::State& state) {
     Engine& engine = sheet(static_cast<int>(state.range(0))).engine;
     selectThousand(engine);
-    const Point p = dragStart(engine);
+    const std::optional<Point> start = dragStart(engine);
+    if (!start) {
+        state.SkipWithError("no press in the view starts a move of the selection");
+        return;
+    }
+    const Point p = *start;
     for (auto _ : state) {
         state.PauseTiming();
         engine.pointerDown(at(p.x, p.y));

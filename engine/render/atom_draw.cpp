@@ -2,10 +2,12 @@
 
 #include "engine/numeric.h"
 #include "engine/render/color.h"
+#include "engine/render/disc_stamps.h"
 #include "engine/render/text_metrics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace bondscape {
@@ -477,16 +479,24 @@ void drawAtom(Surface& s, const RenderContext& ctx, int pos) {
 
 void drawValenceWarnings(Surface& s, const RenderContext& ctx) {
     const double r = std::max(9.0, 11 * ctx.style.sc);
+    const Rgba red{0xdf, 0x4b, 0x4b, 1};
+    const double alpha = 0.14;
+    // On the screen each warning is a copy of one disc: a sheet can hold hundreds of them.
+    std::optional<DiscStamps> stamps;
+    if (s.pixelRatio() > 0) stamps.emplace(Rgba{red.r, red.g, red.b, alpha}, r, s.pixelRatio());
     s.save();
-    s.setFillColor(Rgba{0xdf, 0x4b, 0x4b, 1});
-    s.setGlobalAlpha(0.14);
+    s.setFillColor(red);
+    s.setGlobalAlpha(stamps ? 1 : alpha); // a stamp holds the alpha in its pixels
     for (int i = 0; i < static_cast<int>(ctx.mol.atoms.size()); ++i) {
         if (!ctx.inPart(i) || !ctx.factsAt(i).valenceIssue ||
             ctx.atomAt(i).valenceWarningIgnored.value_or(false))
             continue;
         const Point c = ctx.pts[static_cast<std::size_t>(i)];
         if (!std::isfinite(c.x) || !std::isfinite(c.y)) continue;
-        fillDot(s, c.x, c.y, r);
+        if (stamps)
+            stamps->draw(s, c.x, c.y);
+        else
+            fillDot(s, c.x, c.y, r);
     }
     s.restore();
 }

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace bondscape {
 namespace {
@@ -35,37 +38,98 @@ void dot(Surface& s, double x, double y) {
 }
 
 // Dots on a raster surface. Every row of the lattice holds the same dots at the same x, so a
-// row is drawn once into an image for each of a few sub-pixel heights and copied onto every
-// row at the nearest one (off by at most 1/16 of a device pixel): tens of thousands of small
-// antialiased fills become a few hundred image copies.
+// row is put together once for each of a few sub-pixel heights and copied onto every row at
+// the nearest one; within a row each dot is a copy of one of a few dots drawn beforehand at
+// sub-pixel offsets across (each off by at most 1/16 of a device pixel). Tens of thousands of
+// small antialiased fills become at most 64 fills, some pixel copies and a few hundred image
+// copies.
+constexpr int kPhases = 8;
+
+// The dot drawn at every sub-pixel offset, across and down, each when first wanted: stamp
+// (i, j) is the square of `side` pixels at (i * side, j * side), its dot centred `pad` +
+// i / kPhases pixels across and `pad` + j / kPhases down. A pan's strip wants only a few.
+struct DotStamps {
+    int pad = 0, side = 0;
+    double ratio = 1;
+    Rgba color;
+    QImage sheet;
+    bool drawn[kPhases][kPhases] = {};
+    // Open while stamps are drawn (after the sheet, so it ends first).
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<PainterSurface> surface;
+
+    DotStamps(const Rgba& c, double r)
+        : pad(static_cast<int>(std::ceil(kDotRadius * r)) + 2), side(2 * pad + 1), ratio(r),
+          color(c), sheet(kPhases * side, kPhases * side, QImage::Format_ARGB32_Premultiplied) {
+        sheet.fill(Qt::transparent);
+        sheet.setDevicePixelRatio(ratio);
+    }
+
+    void need(int i, int j) {
+        if (drawn[i][j]) return;
+        drawn[i][j] = true;
+        if (!painter) {
+            painter = std::make_unique<QPainter>(&sheet);
+            surface = std::make_unique<PainterSurface>(*painter, sheet.width() / ratio,
+                                                       sheet.height() / ratio);
+            surface->setFillColor(color);
+        }
+        dot(*surface, (i * side + pad + static_cast<double>(i) / kPhases) / ratio,
+            (j * side + pad + static_cast<double>(j) / kPhases) / ratio);
+    }
+
+    // Lays stamp (i, j) over `row` with its left edge at column `left` (source over).
+    void put(QImage& row, int i, int j, int left) {
+        need(i, j);
+        for (int y = 0; y < side && y < row.height(); ++y) {
+            const auto* src =
+                reinterpret_cast<const QRgb*>(sheet.constScanLine(j * side + y)) + i * side;
+            auto* dst = reinterpret_cast<QRgb*>(row.scanLine(y));
+            for (int x = std::max(0, -left); x < side && left + x < row.width(); ++x) {
+                const QRgb s = src[x];
+                if (!s) continue;
+                QRgb& d = dst[left + x];
+                const int keep = 255 - qAlpha(s);
+                const auto over = [&](int sc, int dc) { return sc + (dc * keep + 127) / 255; };
+                d = qRgba(over(qRed(s), qRed(d)), over(qGreen(s), qGreen(d)),
+                          over(qBlue(s), qBlue(d)), over(qAlpha(s), qAlpha(d)));
+            }
+        }
+    }
+};
+
+// The device column where a dot's stamp starts and the stamp's offset across.
+std::pair<int, int> stampAt(double deviceX, int pad) {
+    double left = std::floor(deviceX);
+    int phase = static_cast<int>(std::floor((deviceX - left) * kPhases + 0.5));
+    if (phase == kPhases) phase = 0, left += 1;
+    return {static_cast<int>(left) - pad, phase};
+}
+
 void drawDotRows(Surface& s, const Rgba& color, double x0, double y0, double sp, double W, double H,
                  double ratio, const GridArea& area) {
-    constexpr int kPhases = 8;
-    const int pad = static_cast<int>(std::ceil(kDotRadius * ratio)) + 2;
-    const int iw = static_cast<int>(std::ceil(W * ratio)), ih = 2 * pad + 1;
+    const int iw = static_cast<int>(std::ceil(W * ratio));
     if (iw <= 0) return;
+    std::optional<DotStamps> stamps;
     QImage rows[kPhases];
     const double xFirst = x0 + std::floor((area.x0 - kDotRadius - 1 - x0) / sp) * sp;
     const double yFirst = y0 + std::floor((area.y0 - kDotRadius - 1 - y0) / sp) * sp;
     for (double y = std::max(y0, yFirst); y <= std::min(H, area.y1 + kDotRadius + 1); y += sp) {
-        const double dev = y * ratio;
-        double top = std::floor(dev);
-        int phase = static_cast<int>(std::floor((dev - top) * kPhases + 0.5));
-        if (phase == kPhases) phase = 0, top += 1;
+        if (!stamps) stamps.emplace(color, ratio);
+        const int pad = stamps->pad;
+        const auto [top, phase] = stampAt(y * ratio, 0);
         QImage& row = rows[phase];
         if (row.isNull()) {
-            row = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+            row = QImage(iw, stamps->side, QImage::Format_ARGB32_Premultiplied);
             row.fill(Qt::transparent);
-            row.setDevicePixelRatio(ratio);
-            QPainter painter(&row);
-            PainterSurface r(painter, iw / ratio, ih / ratio);
-            r.setFillColor(color);
-            const double cy = (pad + static_cast<double>(phase) / kPhases) / ratio;
             for (double x = std::max(x0, xFirst); x <= std::min(W, area.x1 + kDotRadius + 1);
-                 x += sp)
-                dot(r, x, cy);
+                 x += sp) {
+                const auto [left, across] = stampAt(x * ratio, pad);
+                stamps->put(row, across, phase, left);
+            }
+            row.setDevicePixelRatio(ratio);
         }
-        s.drawImage(row, 0, (top - pad) / ratio, iw / ratio, ih / ratio);
+        s.drawImage(row, 0, (top - pad) / ratio, iw / ratio, stamps->side / ratio);
     }
 }
 

@@ -53,6 +53,7 @@ void PainterSurface::restore() {
     if (stack_.empty()) return;
     state_ = stack_.back();
     stack_.pop_back();
+    painterFont_ = nullptr; // the painter's font may be an older one again
     const bool carry = pathUnderway();
     const QTransform before = carry ? painter_.transform() : QTransform();
     painter_.restore();
@@ -221,8 +222,10 @@ void PainterSurface::paintShadow(const QPainterPath& path, bool filled) {
     painter_.restore();
 }
 
-void PainterSurface::stroke() {
-    if (state_.lineWidth <= 0 || !std::isfinite(state_.lineWidth)) return;
+const QPen& PainterSurface::strokePen() {
+    const PenKey key{state_.stroke, state_.alpha,      state_.lineWidth, state_.cap,
+                     state_.join,   state_.miterLimit, state_.dash};
+    if (pen_ && *penKey_ == key) return *pen_;
     QPen pen(qcolor(state_.stroke), state_.lineWidth);
     pen.setCapStyle(state_.cap == LineCap::Round    ? Qt::RoundCap
                     : state_.cap == LineCap::Square ? Qt::SquareCap
@@ -239,9 +242,26 @@ void PainterSurface::stroke() {
         if (pattern.size() % 2) pattern.append(pattern); // a canvas repeats odd patterns
         pen.setDashPattern(pattern);
     }
+    pen_ = pen;
+    penKey_ = key;
+    return *pen_;
+}
+
+void PainterSurface::stroke() {
+    if (state_.lineWidth <= 0 || !std::isfinite(state_.lineWidth)) return;
+    const QPen& pen = strokePen();
     paintShadow(path_, false);
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
+    // Most strokes are one straight segment (bonds): drawn as a line, the painter strokes the
+    // same outline without building a path for it.
+    if (path_.elementCount() == 2 && state_.dash.empty()) {
+        const QPainterPath::Element a = path_.elementAt(0), b = path_.elementAt(1);
+        if (a.isMoveTo() && b.isLineTo() && (a.x != b.x || a.y != b.y)) {
+            painter_.drawLine(QLineF(a.x, a.y, b.x, b.y));
+            return;
+        }
+    }
     painter_.drawPath(path_);
 }
 
@@ -287,21 +307,32 @@ void PainterSurface::setShadow(const Rgba& color, double blur, double offsetX, d
 void PainterSurface::fillText(const std::string& text, double x, double y) {
     if (text.empty() || !(state_.font.pixelSize > 0) || !std::isfinite(x) || !std::isfinite(y))
         return;
-    const LayoutMetrics fm = layoutMetrics(state_.font);
+    const LaidOutText laid = laidOutText(state_.font, text);
+    const LayoutMetrics& fm = laid.vertical;
     const double k = state_.font.pixelSize / kLayoutPixelSize;
-    const double w = textAdvance(state_.font, text) / k;
+    // The same arithmetic as textAdvance() and alphabeticOffset(), so that pictures stay
+    // exactly as they were.
+    const double w = laid.advance * state_.font.pixelSize / kLayoutPixelSize / k;
     const double dx = state_.align == TextAlign::Center  ? -w / 2
                       : state_.align == TextAlign::Right ? -w
                                                          : 0;
-    const double dy = alphabeticOffset(state_.font, state_.baseline) / k;
+    const double dy = (state_.baseline == TextBaseline::Middle   ? (fm.ascent - fm.descent) / 2 * k
+                       : state_.baseline == TextBaseline::Top    ? fm.ascent * k
+                       : state_.baseline == TextBaseline::Bottom ? -fm.descent * k
+                                                                 : 0) /
+                      k;
     // Laid out once at the layout size and drawn scaled: labels repeat, and Qt takes whole
     // pixel sizes only. A static text is placed by its top-left corner.
     const QTransform saved = painter_.transform();
     painter_.translate(x, y);
     painter_.scale(k, k);
-    painter_.setFont(toQFont(state_.font));
+    // Setting a font copies and resolves it; labels come in long runs of one font.
+    if (painterFont_ != &laid.font) {
+        painter_.setFont(laid.font);
+        painterFont_ = &laid.font;
+    }
     painter_.setPen(qcolor(state_.fill));
-    painter_.drawStaticText(QPointF(dx, dy - fm.ascent), layoutText(state_.font, text));
+    painter_.drawStaticText(QPointF(dx, dy - fm.ascent), laid.text);
     painter_.setTransform(saved);
 }
 

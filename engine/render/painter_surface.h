@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QPen>
 #include <QTransform>
 #include <optional>
 #include <vector>
@@ -85,6 +86,8 @@ private:
         double shadowBlur = 0, shadowX = 0, shadowY = 0;
     };
     QColor qcolor(const Rgba& c) const;
+    // The pen for the stroke state, made again only when that state changed.
+    const QPen& strokePen();
     void paintShadow(const QPainterPath& path, bool filled);
 
     void startSubpath(double x, double y);
@@ -106,6 +109,19 @@ private:
     int pathOps_ = 0;
     State state_;
     std::vector<State> stack_;
+    struct PenKey {
+        Rgba color;
+        double alpha, width;
+        LineCap cap;
+        LineJoin join;
+        double miterLimit;
+        std::vector<double> dash;
+        bool operator==(const PenKey&) const = default;
+    };
+    std::optional<PenKey> penKey_;
+    std::optional<QPen> pen_;
+    // The layout font last given to the painter, while the painter still has it.
+    const QFont* painterFont_ = nullptr;
 };
 
 } // namespace bondscape

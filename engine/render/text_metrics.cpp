@@ -41,21 +41,56 @@ std::string fontKey(const FontSpec& fontSpec) {
 
 QFont buildLayoutFont(const FontSpec& fontSpec);
 
+// Texts hashed and compared as they are given, without making a key string per question.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+};
+template <class T> using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+// One font's layout data: its Qt font, metrics, and the widths and laid-out texts of what was
+// drawn in it.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+    LayoutMetrics vertical;
+    TextMap<double> widths; // at kLayoutPixelSize
+    TextMap<QStaticText> texts;
+    explicit FontEntry(const FontSpec& fontSpec)
+        : font(buildLayoutFont(fontSpec)),
+          metrics(font), vertical{metrics.ascent(), metrics.descent()} {}
+};
+
 struct MetricsCache {
-    std::unordered_map<std::string, QFont> qfonts;
-    std::unordered_map<std::string, std::unique_ptr<QFontMetricsF>> fonts;
-    const QFont& font(const FontSpec& fontSpec, const std::string& key) {
-        auto it = qfonts.find(key);
-        if (it == qfonts.end()) it = qfonts.emplace(key, buildLayoutFont(fontSpec)).first;
-        return it->second;
+    std::unordered_map<std::string, std::unique_ptr<FontEntry>> fonts;
+    // The font asked for last: labels ask about the same font many times in a row.
+    FontSpec lastSpec;
+    FontEntry* last = nullptr;
+    std::size_t widthCount = 0, textCount = 0;
+    FontEntry& entry(const FontSpec& fontSpec) {
+        if (last && fontSpec.weight == lastSpec.weight && fontSpec.italic == lastSpec.italic &&
+            fontSpec.family == lastSpec.family)
+            return *last;
+        auto& e = fonts[fontKey(fontSpec)];
+        if (!e) e = std::make_unique<FontEntry>(fontSpec);
+        lastSpec = fontSpec;
+        last = e.get();
+        return *e;
     }
-    QFontMetricsF& metrics(const FontSpec& fontSpec, const std::string& key) {
-        auto& fm = fonts[key];
-        if (!fm) fm = std::make_unique<QFontMetricsF>(font(fontSpec, key));
-        return *fm;
+    const QFont& font(const FontSpec& fontSpec) { return entry(fontSpec).font; }
+    // Bounded; refilled as drawn.
+    void makeRoomForWidth() {
+        if (++widthCount <= 50000) return;
+        for (auto& [key, e] : fonts)
+            e->widths.clear();
+        widthCount = 1;
     }
-    std::unordered_map<std::string, double> widths; // at kLayoutPixelSize
-    std::unordered_map<std::string, QStaticText> texts;
+    void makeRoomForText() {
+        if (++textCount <= 20000) return;
+        for (auto& [key, e] : fonts)
+            e->texts.clear();
+        textCount = 1;
+    }
     std::unordered_map<std::string, QPainterPath> glyphs;
     std::unordered_map<std::string, std::string> families; // portable lists by family list
 };
@@ -64,6 +99,29 @@ struct MetricsCache {
 MetricsCache& cache() {
     static MetricsCache* c = new MetricsCache;
     return *c;
+}
+
+double advanceIn(MetricsCache& c, FontEntry& e, const std::string& text) {
+    auto it = e.widths.find(text);
+    if (it == e.widths.end()) {
+        c.makeRoomForWidth();
+        it =
+            e.widths.emplace(text, e.metrics.horizontalAdvance(QString::fromStdString(text))).first;
+    }
+    return it->second;
+}
+
+const QStaticText& staticTextIn(MetricsCache& c, FontEntry& e, const std::string& text) {
+    auto it = e.texts.find(text);
+    if (it == e.texts.end()) {
+        c.makeRoomForText();
+        QStaticText st(QString::fromStdString(text));
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), e.font);
+        it = e.texts.emplace(text, std::move(st)).first;
+    }
+    return it->second;
 }
 
 QFont buildLayoutFont(const FontSpec& fontSpec) {
@@ -100,41 +158,25 @@ QFont buildLayoutFont(const FontSpec& fontSpec) {
 } // namespace
 
 QFont layoutFont(const FontSpec& fontSpec) {
-    return cache().font(fontSpec, fontKey(fontSpec));
+    return cache().font(fontSpec);
 }
 
 double textAdvance(const FontSpec& fontSpec, const std::string& text) {
     if (text.empty() || !(fontSpec.pixelSize > 0)) return 0;
     MetricsCache& c = cache();
-    const std::string fk = fontKey(fontSpec);
-    std::string key = fk;
-    key += '\x1e';
-    key += text;
-    auto it = c.widths.find(key);
-    if (it == c.widths.end()) {
-        QFontMetricsF& fm = c.metrics(fontSpec, fk);
-        if (c.widths.size() > 50000) c.widths.clear(); // bounded; refilled as drawn
-        it = c.widths.emplace(std::move(key), fm.horizontalAdvance(QString::fromStdString(text)))
-                 .first;
-    }
-    return it->second * fontSpec.pixelSize / kLayoutPixelSize;
+    return advanceIn(c, c.entry(fontSpec), text) * fontSpec.pixelSize / kLayoutPixelSize;
 }
 
 const QStaticText& layoutText(const FontSpec& fontSpec, const std::string& text) {
     MetricsCache& c = cache();
-    std::string key = fontKey(fontSpec);
-    key += '\x1e';
-    key += text;
-    auto it = c.texts.find(key);
-    if (it == c.texts.end()) {
-        if (c.texts.size() > 20000) c.texts.clear(); // bounded; refilled as drawn
-        QStaticText st(QString::fromStdString(text));
-        st.setTextFormat(Qt::PlainText);
-        st.setPerformanceHint(QStaticText::AggressiveCaching);
-        st.prepare(QTransform(), c.font(fontSpec, fontKey(fontSpec)));
-        it = c.texts.emplace(std::move(key), std::move(st)).first;
-    }
-    return it->second;
+    return staticTextIn(c, c.entry(fontSpec), text);
+}
+
+LaidOutText laidOutText(const FontSpec& fontSpec, const std::string& text) {
+    MetricsCache& c = cache();
+    FontEntry& e = c.entry(fontSpec);
+    const double advance = advanceIn(c, e, text);
+    return LaidOutText{e.font, e.vertical, advance, staticTextIn(c, e, text)};
 }
 
 double alphabeticOffset(const FontSpec& fontSpec, TextBaseline baseline) {
@@ -165,7 +207,7 @@ const QPainterPath& layoutGlyphs(const FontSpec& fontSpec, const std::string& te
         if (c.glyphs.size() > 5000) c.glyphs.clear(); // bounded; refilled as drawn
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        path.addText(QPointF(0, 0), c.font(fontSpec, fk), QString::fromStdString(text));
+        path.addText(QPointF(0, 0), c.font(fontSpec), QString::fromStdString(text));
         it = c.glyphs.emplace(std::move(key), std::move(path)).first;
     }
     return it->second;
@@ -218,8 +260,7 @@ std::string portableFamilyList(const FontSpec& fontSpec) {
 }
 
 LayoutMetrics layoutMetrics(const FontSpec& fontSpec) {
-    QFontMetricsF& fm = cache().metrics(fontSpec, fontKey(fontSpec));
-    return LayoutMetrics{fm.ascent(), fm.descent()};
+    return cache().entry(fontSpec).vertical;
 }
 
 FontSpec parseCssFont(const std::string& css) {

@@ -48,6 +48,16 @@ std::string resolvedFamily(const FontSpec& fontSpec);
 // The laid-out text at kLayoutPixelSize, kept for drawing the same label again (cached).
 const QStaticText& layoutText(const FontSpec& fontSpec, const std::string& text);
 
+// Everything drawing one text needs, at kLayoutPixelSize, from one look-up (cached): the font,
+// its ascent and descent, the advance width and the laid-out text.
+struct LaidOutText {
+    const QFont& font;
+    LayoutMetrics vertical;
+    double advance = 0;
+    const QStaticText& text;
+};
+LaidOutText laidOutText(const FontSpec& fontSpec, const std::string& text);
+
 // Reads a CSS font shorthand such as "italic 600 17px Arial": optional style and weight
 // words, a pixel size, then the family list (the rest of the text).
 FontSpec parseCssFont(const std::string& css);

@@ -71,6 +71,54 @@ TEST(GridTest, LatticePointSitsOnTheModelOrigin) {
     EXPECT_EQ(s.elements().size(), count(o.x, 400) * count(o.y, 300));
 }
 
+// On a raster surface the dots are put together from copies; each must still be a dot of the
+// grid's radius centred on its lattice point, at any pixel ratio and wherever the view is.
+TEST(GridTest, RasterDotsSitOnTheLatticeAtEveryPixelRatio) {
+    ThemeVars t;
+    t.setDocumentValue("--mol-grid", "#000000");
+    for (double ratio : {1.0, 1.5, 2.0}) {
+        for (const Point& at : {Point{0, 0}, Point{0.37, -0.21}}) {
+            const ViewTransform view = viewAt(at.x, at.y, 1.3);
+            QImage image(static_cast<int>(view.width * ratio),
+                         static_cast<int>(view.height * ratio),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(ratio);
+            {
+                QPainter painter(&image);
+                PainterSurface s(painter, view.width, view.height);
+                drawGrid(s, t, view, 1);
+            }
+            const auto alpha = [&](double x, double y) {
+                return qAlpha(image.pixel(static_cast<int>(std::floor(x * ratio)),
+                                          static_cast<int>(std::floor(y * ratio))));
+            };
+            const double sp = gridSpacing(t, view);
+            const Point o = view.toScreen(0, 0);
+            const double x0 = o.x - std::floor(o.x / sp) * sp, y0 = o.y - std::floor(o.y / sp) * sp;
+            int dots = 0;
+            for (double y = y0 + sp; y < view.height - sp; y += sp)
+                for (double x = x0 + sp; x < view.width - sp; x += sp) {
+                    SCOPED_TRACE(testing::Message() << ratio << " at " << x << ", " << y);
+                    EXPECT_GT(alpha(x, y), 160);
+                    EXPECT_EQ(alpha(x + sp / 2, y + sp / 2), 0);
+                    EXPECT_EQ(alpha(x + 2.5, y), 0);
+                    EXPECT_EQ(alpha(x, y - 2.5), 0);
+                    // The ink of the dot: its area in device pixels.
+                    double ink = 0;
+                    const int cx = static_cast<int>(std::floor(x * ratio));
+                    const int cy = static_cast<int>(std::floor(y * ratio));
+                    for (int dy = -4; dy <= 4; ++dy)
+                        for (int dx = -4; dx <= 4; ++dx)
+                            ink += qAlpha(image.pixel(cx + dx, cy + dy)) / 255.0;
+                    EXPECT_NEAR(ink, M_PI * 1.1 * 1.1 * ratio * ratio, 0.15 * ink);
+                    ++dots;
+                }
+            EXPECT_GT(dots, 50);
+        }
+    }
+}
+
 TEST(GridTest, EveryStyleDrawsAndUnknownStylesDrawTheHoneycomb) {
     auto record = [](const std::string& style, double zoom, double bondLen) {
         ThemeVars t;

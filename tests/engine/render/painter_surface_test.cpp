@@ -105,3 +105,87 @@ TEST(PainterSurfaceTest, APathStaysWhereItWasBuiltWhenTheTransformChanges) {
 
 } // namespace
 } // namespace bondscape
+
+namespace bondscape {
+namespace {
+
+// A line stroked in the given state on a surface that stroked other lines in other states
+// first must come out exactly as on a fresh surface: the pen and the straight-line shortcut
+// must follow every change of the stroke state, and restore() must bring the old one back.
+TEST(PainterSurfaceTest, EachStrokeFollowsTheStrokeStateOfItsMoment) {
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> state;
+    };
+    const Case cases[] = {
+        {"width", [](Surface& s) { s.setLineWidth(5); }},
+        {"colour",
+         [](Surface& s) {
+             s.setStrokeColor(Rgba{200, 30, 30, 1});
+         }},
+        {"alpha", [](Surface& s) { s.setGlobalAlpha(0.4); }},
+        {"round cap", [](Surface& s) { s.setLineCap(LineCap::Round); }},
+        {"square cap", [](Surface& s) { s.setLineCap(LineCap::Square); }},
+        {"dash",
+         [](Surface& s) {
+             s.setLineDash({4, 2});
+         }},
+        {"translucent colour",
+         [](Surface& s) {
+             s.setStrokeColor(Rgba{0, 0, 255, 0.3});
+         }},
+    };
+    const auto line = [](Surface& s, double y) {
+        s.beginPath();
+        s.moveTo(10, y);
+        s.lineTo(110, y + 17);
+        s.stroke();
+    };
+    const auto draw = [&](const std::function<void(Surface&)>& before,
+                          const std::function<void(Surface&)>& state) {
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterSurface s(painter, 120, 120);
+        s.setLineWidth(2);
+        before(s);
+        state(s);
+        line(s, 50);
+        painter.end();
+        return image;
+    };
+    for (const Case& c : cases) {
+        const QImage fresh = draw([](Surface&) {}, c.state);
+        // Every other state stroked first, then the surface back to its first state.
+        const QImage after = draw(
+            [&](Surface& s) {
+                for (const Case& other : cases) {
+                    s.save();
+                    other.state(s);
+                    s.beginPath();
+                    s.moveTo(5, 5);
+                    s.lineTo(6, 9);
+                    s.stroke();
+                    s.restore();
+                }
+                line(s, 100);
+            },
+            c.state);
+        // Only the line at y = 50 may differ from the fresh picture's lines elsewhere: compare
+        // the band it covers.
+        for (int y = 40; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ(after.pixel(x, y), fresh.pixel(x, y))
+                    << c.name << " at " << x << ", " << y;
+        // And the state really shows: the line differs from one in the first state.
+        const QImage plain = draw([](Surface&) {}, [](Surface&) {});
+        bool differs = false;
+        for (int y = 40; y < 80 && !differs; ++y)
+            for (int x = 0; x < 120 && !differs; ++x)
+                differs = plain.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_TRUE(differs) << c.name;
+    }
+}
+
+} // namespace
+} // namespace bondscape
