@@ -195,6 +195,42 @@ TEST(MolfileWriter, TooLargeASheetIsRefusedClearly) {
     EXPECT_TRUE(writeMolfile(ok.mol(), {}).error.empty());
 }
 
+// A value too wide for its fixed columns would shift its line and another program would
+// read another molecule: such sheets are refused, and labels stay on their own line.
+TEST(MolfileWriter, ValuesThatDoNotFitTheirColumnsAreRefused) {
+    const struct {
+        double x;
+        int q;
+        std::string error;
+    } cases[] = {
+        {99999.9999, 0, ""},
+        {-9999.9999, 0, ""},
+        {100000, 0,
+         "Atom 2 lies at 100000, further out than a molfile's coordinate columns reach "
+         "(-9999.9999 to 99999.9999)."},
+        {-10000, 0,
+         "Atom 2 lies at -10000, further out than a molfile's coordinate columns reach "
+         "(-9999.9999 to 99999.9999)."},
+        {0, -999, ""},
+        {0, 10000, "Atom 2 has the charge 10000, more than a molfile's charge field holds."},
+    };
+    for (const auto& c : cases) {
+        MolBuilder m;
+        m.atom("C");
+        m.atom("N", c.x, 0, c.q);
+        const MolfileText out = writeMolfile(m.mol(), {});
+        EXPECT_EQ(out.error, c.error) << c.x << " " << c.q;
+        if (c.error.empty()) {
+            EXPECT_EQ(readMol(out.text).atoms[1].q, c.q);
+        }
+    }
+    MolBuilder broken;
+    broken.atom("Two\nlines");
+    const std::string text = writeMolfile(broken.mol(), {}).text;
+    EXPECT_NE(text.find("\nTwo lines\n"), std::string::npos) << text;
+    EXPECT_EQ(readMol(text).atoms[0].el, "Two lines");
+}
+
 TEST(MolfileWriter, ComponentAtomsCarryTheirDepth) {
     MolBuilder m;
     m.chain("C", 2);
