@@ -39,7 +39,8 @@ for t in "${targets[@]}"; do
         -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "${dict[@]}" \
         "$corpus_root/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1
     rc=$?
-    cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/logs/$t.time" 2>/dev/null || echo '?')
+    # The last line holds the times (a failed run's status line comes first).
+    cpu=$(tail -n 1 "$build/logs/$t.time" 2>/dev/null | awk '{printf "%.0f", $1 + $2}')
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
     ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
