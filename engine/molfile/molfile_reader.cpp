@@ -265,9 +265,17 @@ CtabRead readConnectionTable(std::string_view text) {
         probe.el = atoms[i].atom.el;
         probe.q = atoms[i].atom.q;
         if (atoms[i].atom.rad) probe.rad = true;
-        int remaining = orderSum[i] - static_cast<int>(hs.size());
-        int back = implicitHydrogens(probe, remaining, builtinsOnly);
-        int drop = std::min(back, static_cast<int>(hs.size()));
+        // As many go as come back implicitly, and never so many that the atom's hydrogen count
+        // changes (an oxygen with three would read back as water).
+        const int explicitCount = static_cast<int>(hs.size());
+        const auto total = [&](int dropped) {
+            return explicitCount - dropped +
+                   implicitHydrogens(probe, orderSum[i] - dropped, builtinsOnly);
+        };
+        int drop = std::min(implicitHydrogens(probe, orderSum[i] - explicitCount, builtinsOnly),
+                            explicitCount);
+        while (drop > 0 && total(drop) != total(0))
+            --drop;
         for (int k = 0; k < drop; ++k)
             keep[static_cast<std::size_t>(hs[static_cast<std::size_t>(k)])] = 0;
     }

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -47,6 +48,12 @@ int killRounds(int fallback) {
     return n > 0 ? n : fallback;
 }
 
+// The ordinary suite kills a few writes of documents a fifth of the size (the harness's
+// worth is the same, its time is not); `make killtest` writes the full sizes.
+int documentAtoms(int full) {
+    return std::getenv("BONDSCAPE_KILL_ROUNDS") ? full : std::max(full / 5, 200);
+}
+
 std::string readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
@@ -67,7 +74,7 @@ struct Writer {
 
 // Runs each source once to the end (the target then always holds a complete file, and the
 // length of a run sets the range of the kills), then kills `rounds` runs at random moments.
-void killAtRandom(const Writer& w, const char* name, int rounds = 6) {
+void killAtRandom(const Writer& w, const char* name, int rounds = 4) {
     auto start = [&](int source) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(w.env(source));
@@ -130,7 +137,7 @@ protected:
 };
 
 TEST_F(SaveKill, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
-    writeSources(5000);
+    writeSources(documentAtoms(5000));
     std::ofstream(dir.filePath("none.json").toStdString()) << "[]";
     Writer w;
     w.program = cli();
@@ -139,25 +146,25 @@ TEST_F(SaveKill, AKilledSaveLeavesTheOldOrTheNewDocumentWhole) {
         return QStringList{"run", dir.filePath("none.json"), "--doc", sources[source], "--out",
                            target};
     };
-    killAtRandom(w, "save", 12);
+    killAtRandom(w, "save", 8);
     // What is left is a document that opens.
     OpenedText opened = openDocumentText(readAll(w.target));
     EXPECT_TRUE(opened.sheet) << opened.detail;
 }
 
 TEST_F(SaveKill, AKilledSvgExportLeavesTheOldOrTheNewPictureWhole) {
-    writeSources(3000);
+    writeSources(documentAtoms(3000));
     killAtRandom(convertTo("target.svg"), "SVG export");
 }
 
 TEST_F(SaveKill, AKilledPngExportLeavesTheOldOrTheNewPictureWhole) {
-    writeSources(1500);
+    writeSources(documentAtoms(1500));
     killAtRandom(convertTo("target.png", {"--scale", "1"}), "PNG export");
 }
 
 TEST_F(SaveKill, AKilledMolfileExportLeavesTheOldOrTheNewMolfileWhole) {
     // The most atoms a V2000 counts line holds.
-    writeSources(998);
+    writeSources(documentAtoms(998));
     killAtRandom(convertTo("target.mol"), "molfile export");
 }
 
@@ -176,7 +183,7 @@ TEST(SaveKillChild, WriteRecoverySnapshot) {
 }
 
 TEST_F(SaveKill, AKilledRecoveryWriteLeavesTheOldOrTheNewSnapshotWhole) {
-    writeSources(4000);
+    writeSources(documentAtoms(4000));
     Writer w;
     w.program = QCoreApplication::applicationFilePath();
     w.args = [](int) { return QStringList{"--gtest_filter=SaveKillChild.WriteRecoverySnapshot"}; };

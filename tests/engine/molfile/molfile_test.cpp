@@ -320,6 +320,30 @@ TEST(MolfileReader, HydrogensAndCharges) {
     Mol hydride = readMol(ctab({"Fe 0 0", "H 1 0", "B 0 0", "B 2 0", "H 1 1"},
                                {"1 2 1 0", "3 5 1 0", "4 5 1 0", "3 4 1 0"}));
     EXPECT_EQ(hydride.atoms.size(), 5u);
+
+    // Dropping hydrogens never changes how many the atom has: only as many go as come back
+    // implicitly from the bonds that remain.
+    const struct {
+        const char* centre;
+        int hydrogens;
+        const char* formula;
+        std::size_t atoms;
+    } counts[] = {
+        {"O", 2, "H2O", 1},
+        {"O", 3, "H3O", 4},
+        {"C", 4, "CH4", 1},
+        {"C", 2, "CH4", 1}, // a carbon drawn with two hydrogens still gets the others
+    };
+    for (const auto& c : counts) {
+        std::vector<std::string> atoms = {std::string(c.centre) + " 0 0"}, bonds;
+        for (int k = 0; k < c.hydrogens; ++k) {
+            atoms.push_back("H " + std::to_string(k + 1) + " 1");
+            bonds.push_back("1 " + std::to_string(k + 2) + " 1 0");
+        }
+        Mol m = readMol(ctab(atoms, bonds));
+        EXPECT_EQ(formulaOf(m), c.formula) << c.centre << " with " << c.hydrogens;
+        EXPECT_EQ(m.atoms.size(), c.atoms) << c.centre << " with " << c.hydrogens;
+    }
 }
 
 TEST(MolfileReader, SdfRecordsAndTemplateForm) {
