@@ -5,7 +5,10 @@
 #include "cli/convert_batch.h"
 #include "engine/engine_picture_export.h"
 #include "engine/headless_host.h"
+#include "engine/themes/builtin_themes.h"
+#include "src/custom_themes.h"
 #include "src/picture_files.h"
+#include "src/settings_store.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,7 +19,7 @@ namespace bondscape::cli {
 namespace {
 
 const char* const kUsage = "Usage: bondscape-cli convert IN OUT [IN OUT ...] [--scale N | --dpi N]"
-                           " [--transparent] [--text-as-paths] [--jobs N]";
+                           " [--transparent] [--text-as-paths] [--theme KEY] [--jobs N]";
 
 struct ConvertArgs {
     std::vector<std::string> paths; // IN OUT pairs
@@ -24,6 +27,7 @@ struct ConvertArgs {
     int jobs = 1;
     PictureOptions picture;
     bool scaleGiven = false;
+    std::optional<std::string> theme;
 };
 
 double positiveNumber(int argc, char** argv, int& i, const std::string& option) {
@@ -49,6 +53,9 @@ ConvertArgs parseConvertArgs(int argc, char** argv) {
             args.scaleGiven = true;
         } else if (a == "--dpi") {
             args.picture.dpi = positiveNumber(argc, argv, i, a);
+        } else if (a == "--theme") {
+            if (i + 1 >= argc || !*argv[i + 1]) throw CliError("--theme needs a theme key.");
+            args.theme = argv[++i];
         } else if (a == "--jobs") {
             args.jobs = jobsArgument(i + 1 < argc ? argv[i + 1] : nullptr);
             args.notForwarded.push_back(i++);
@@ -66,6 +73,20 @@ ConvertArgs parseConvertArgs(int argc, char** argv) {
     return args;
 }
 
+// A built-in theme, or one the user saved in the program.
+void applyTheme(Engine& engine, const std::string& key) {
+    engine.setCustomThemes(loadCustomThemes(SettingsStore()));
+    if (engine.applyJournalStyle(key)) return;
+    std::string shown;
+    for (char c : key.substr(0, 64))
+        shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    std::string known;
+    for (const ThemeRecord& t : builtinThemes())
+        known += (known.empty() ? "" : ", ") + t.key;
+    throw CliError("There is no theme with the key \"" + shown + "\"; use one of " + known +
+                   " or the key of a saved theme.");
+}
+
 } // namespace
 
 int runConvert(int argc, char** argv) {
@@ -77,6 +98,7 @@ int runConvert(int argc, char** argv) {
     HeadlessHost host;
     Engine engine(host);
     openInto(engine, in);
+    if (args.theme) applyTheme(engine, *args.theme);
     const std::string ext = extensionOf(out);
     if (ext == ".bsc") {
         writeFile(out, engine.exportMolvane());

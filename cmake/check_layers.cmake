@@ -3,7 +3,7 @@
 #
 #   model     engine/*.cpp|h (but the facade), engine/chemistry, engine/smiles, engine/molfile
 #   geometry  engine/geometry
-#   render    engine/render
+#   render    engine/render, and engine/themes beside it
 #   tools     engine/tools
 #   facade    the Engine and its operations (engine.h, engine_*.cpp, operations, transactions)
 set(facade_headers engine/engine.h engine/engine_operations.h engine/operations.h
@@ -15,12 +15,12 @@ if(LAYER STREQUAL "model")
     file(GLOB_RECURSE more RELATIVE ${ROOT} ${ROOT}/engine/chemistry/* ${ROOT}/engine/smiles/*
          ${ROOT}/engine/molfile/*)
     list(APPEND files ${more})
-    set(forbidden "engine/geometry/;engine/render/;engine/tools/")
+    set(forbidden "engine/geometry/;engine/render/;engine/themes/;engine/tools/")
 elseif(LAYER STREQUAL "geometry")
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/geometry/*)
-    set(forbidden "engine/render/;engine/tools/")
+    set(forbidden "engine/render/;engine/themes/;engine/tools/")
 elseif(LAYER STREQUAL "render")
-    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/render/*)
+    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/render/* ${ROOT}/engine/themes/*)
     set(forbidden "engine/tools/")
 elseif(LAYER STREQUAL "tools")
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/tools/*)

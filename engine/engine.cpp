@@ -7,6 +7,7 @@
 #include "engine/render/frame.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/surface.h"
+#include "engine/themes/builtin_themes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ Engine::Engine(SurfaceHost& host, EngineOptions options, StateCallback onChange)
     animDbg_["springK"] = 18;
     animDbg_["springZ"] = 0.52;
     animDbg_["lerpFactor"] = 0.18;
+    themeRecord_ = defaultTheme();
     tool_ = tools_.find(edit_.tool);
     syncDrawnFragments();
     resize();

@@ -23,6 +23,7 @@
 #include "engine/render/theme_vars.h"
 #include "engine/selection.h"
 #include "engine/settings.h"
+#include "engine/themes/theme_record.h"
 #include "engine/tools/gesture.h"
 #include "engine/tools/input_events.h"
 #include "engine/tools/selection_view.h"
@@ -98,6 +99,29 @@ public:
     const Mol& mol() const override { return mol_; }
     void loadMolData(const Json& data, std::optional<double> zoom = std::nullopt);
     void loadCaffeine();
+
+    // --- Themes --------------------------------------------------------------------------
+    // Applies the embedded record, else the built-in or user theme with the key: its theme
+    // variables (every other one a theme controls is removed), its text and fill defaults, and
+    // it becomes the current theme that documents carry. False when there is no such theme.
+    bool applyJournalStyle(const std::string& key, const Json& embeddedStyle = nullptr,
+                           bool preserveExisting = false);
+    // Clears the default item styles; the text defaults {size, bold, italic, underline, align}
+    // and the fill colour `fill`. Unless preserving, texts still showing the previous text
+    // defaults take the new ones (one step).
+    void setThemeDefaults(const Json& options, bool preserveExisting);
+    Json getDocumentTheme() const; // {key, style}
+    // A document's theme record ({key, style?}); a missing or unknown one gives "default".
+    void applyDocumentTheme(const Json& value);
+    // The user's saved themes, which keys are looked up in after the built-ins.
+    void setCustomThemes(std::vector<ThemeRecord> themes) { customThemes_ = std::move(themes); }
+    const std::vector<ThemeRecord>& customThemes() const { return customThemes_; }
+    const std::string& currentThemeKey() const { return themeKey_; }
+    const ThemeRecord& currentTheme() const { return themeRecord_; }
+    // Told after every theme application (the window follows the dark flag and palette).
+    void setThemeListener(std::function<void(const ThemeRecord&)> listener) {
+        themeListener_ = std::move(listener);
+    }
 
     // --- History -------------------------------------------------------------------------
     void setHistoryLimit(const Json& n);
@@ -274,6 +298,20 @@ public:
     bool setSelectedMarkScale(const Json& percent);
     Json getSelectedMarkSpacing() const; // orbit radius in pixels
     bool setSelectedMarkSpacing(const Json& pixels);
+
+    // --- Item styles ---------------------------------------------------------------------
+    // Patches of the styles new items get (null or empty removes a field); true when changed.
+    // A colour for arrows also becomes the arrow tool's colour.
+    bool setDefaultBondStyle(const Json& patch);
+    bool setDefaultAtomStyle(const Json& patch);
+    bool setDefaultArrowStyle(const Json& patch);
+    void resetDefaultStyle(); // clears all three and the arrow tool's colour
+    // Restyle the selection, one step each; false when nothing of that kind is selected.
+    bool styleSelectedBond(const Json& patch);  // the bond, else the bonds inside the atom set
+    bool styleSelectedAtom(const Json& patch);  // the atom, else the atom set
+    bool styleSelectedArrow(const Json& patch); // every selected arrow
+    Json getSelectedArrowStyle() const;         // the first selected arrow's, or null
+    bool resetSelectedStyle();
 
     // --- Clean-up and welding -------------------------------------------------------------
     // "Tidy Structure" on the multi-selection, else the whole sheet; one step. False when
@@ -540,6 +578,9 @@ private:
     std::optional<RotateMemory>& rotateMemory() override;
 
     void replaceSheet(Mol mol);
+    // Sets the variables, defaults and current theme without redrawing or emitting.
+    bool applyThemeQuietly(const std::string& key, const Json& embeddedStyle,
+                           bool preserveExisting);
     void clearTransient();
     void cleanSelection();
     Json buildState() const;
@@ -554,6 +595,8 @@ private:
     // How the held gesture divides the scene, when it only translates atoms; else null.
     const ScenePartition* dragPartition() const;
     void paintSelectionHighlight(Surface& s, const RenderContext& ctx) const;
+    // Distance between an arrow's drawn ends in model units; 0 when it has none.
+    double arrowChord(const Arrow& ar) const;
     // The ring cache synced to the sheet's current topology.
     RingCache& rings() const;
     void withRenderContext(const std::function<void(const RenderContext&)>& use) const override;
@@ -578,7 +621,11 @@ private:
 
     Mol mol_;
     Json molNames_ = Json::object();
-    Json documentTheme_ = nullptr;
+    Json documentTheme_ = nullptr; // what the file carries: null until a theme is chosen
+    std::string themeKey_ = "default";
+    ThemeRecord themeRecord_;
+    std::vector<ThemeRecord> customThemes_;
+    std::function<void(const ThemeRecord&)> themeListener_;
     Json libraryDefinitions_ = Json::array();
     Camera cam_;
     EditSettings edit_;

@@ -18,6 +18,20 @@ bool anyComponentShowsPlanes(const Mol& mol) {
     return false;
 }
 
+// What a document carried is written back as it was when checking took nothing from it: the
+// same key, and every value of its record kept as given. A colour that was no colour, or a
+// number written as text, makes the checked form the one written.
+bool carriedThemeIsClean(const Json& carried, const Json& checked) {
+    if (!carried.is_object() || carried.value("key", Json()) != checked["key"]) return false;
+    const auto style = carried.find("style");
+    if (style == carried.end() || style->is_null()) return true;
+    if (!style->is_object()) return false;
+    const Json& kept = checked["style"];
+    for (const auto& [field, value] : style->items())
+        if (!kept.contains(field) || kept[field] != value) return false;
+    return true;
+}
+
 } // namespace
 
 std::string Engine::exportMolvane() const {
@@ -54,7 +68,15 @@ bool Engine::importDoc(const Json& record) {
     history_.restore(std::move(sheet->history), std::move(sheet->future));
     molNames_ = sheet->molNames;
     setCamera(sheet->cam);
-    documentTheme_ = sheet->documentTheme;
+    // The file keeps what it carried unless the user picks another theme.
+    applyDocumentTheme(sheet->documentTheme);
+    if (sheet->documentTheme.is_null())
+        documentTheme_ = nullptr;
+    else if (const Json checked = getDocumentTheme();
+             carriedThemeIsClean(sheet->documentTheme, checked))
+        documentTheme_ = sheet->documentTheme;
+    else
+        documentTheme_ = checked;
     changed();
     return true;
 }
@@ -64,6 +86,7 @@ void Engine::newDoc() {
     history_.clear();
     molNames_ = Json::object();
     cam_ = Camera{};
+    applyDocumentTheme(nullptr);
     documentTheme_ = nullptr;
     libraryDefinitions_ = Json::array();
     changed();

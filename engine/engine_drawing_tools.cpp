@@ -77,6 +77,9 @@ bool Engine::stampTemplate(const Json& data, std::optional<double> px, std::opti
                                                                           : Point{cam_.cx, cam_.cy};
     EditTransaction tx(*this);
     std::vector<int> ids = stampTemplateAt(mol_, *tpl, at);
+    // Generic labels a template brings (the metal "M", ligands "L1" …) are placeholders.
+    for (const Atom& a : tpl->atoms)
+        frags_.addPlaceholder(a.el);
     Json info = Json::object();
     info["atoms"] = ids.size();
     bugEvent("template_stamp", info);

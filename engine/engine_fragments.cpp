@@ -282,14 +282,7 @@ bool Engine::commitAtomLabel(const std::string& text) {
     a->el = label;
     a->explicitLabel.reset();
     // An element symbol makes the atom that element; anything unknown becomes a placeholder.
-    if (!elementInfo(label) && !frags_.isFragment(label)) {
-        Json def = Json::object();
-        def["formula"] = Json::object();
-        def["mw"] = 0;
-        def["label"] = label;
-        def["generic"] = true;
-        frags_.setUser(label, def);
-    }
+    frags_.addPlaceholder(label);
     tx.commit();
     return true;
 }

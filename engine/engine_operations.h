@@ -24,5 +24,7 @@ void registerInputOperations(OperationRegistry& r);             // picking
 void registerLookupOperations(OperationRegistry& r);            // structure lookup
 void registerArrowOperations(OperationRegistry& r);             // arrows
 void registerObjectOperations(OperationRegistry& r);            // texts, pictures, brackets
+void registerThemeOperations(OperationRegistry& r);             // themes and their defaults
+void registerStyleOperations(OperationRegistry& r);             // item styles
 
 } // namespace bondscape

@@ -179,6 +179,8 @@ Json Engine::buildState() const {
     s["sel"] = selSummary_.style;
     s["defBondStyle"] = e.defBondStyle;
     s["defAtomStyle"] = e.defAtomStyle;
+    s["defArrowStyle"] = e.defArrowStyle;
+    s["arrowColor"] = opt(e.arrowColor);
     s["selectedId"] = opt(sel_.atom);
     s["selSet"] = Json(std::vector<int>(sel_.atoms.begin(), sel_.atoms.end()));
     if (const Bond* b = sel_.bond ? mol_.bondBetween(sel_.bond->a, sel_.bond->b) : nullptr) {

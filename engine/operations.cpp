@@ -25,6 +25,8 @@ const OperationRegistry& engineOperations() {
         registerLookupOperations(r);
         registerArrowOperations(r);
         registerObjectOperations(r);
+        registerThemeOperations(r);
+        registerStyleOperations(r);
         return r;
     }();
     return registry;

@@ -181,16 +181,16 @@ void registerWindowCommands(CommandRegistry& r, MainWindow& w) {
     add(
         "view.snap", "Snap", "", [op, flag] { op("setSnap", Json::array({!flag("snapOn")})); }, {},
         [flag] { return flag("snapOn"); });
-    // The style bar and the document tabs come with the style panel and the tab strip.
     add(
-        "view.style", "Style Panel", "", [] {}, never, never);
+        "view.style", "Style Panel", "", [&w] { w.toggleStylePanel(); }, {},
+        [&w] { return w.stylePanelShown(); });
+    // The document tabs come with the tab strip.
     add(
         "view.sidebar", "Sidebar", "", [&w] { w.toggleSidebar(); }, {},
         [&w] { return w.sidebarShown(); });
     add(
         "view.tabs", "Expanded Tabs", "", [] {}, never, never);
-    add(
-        "view.themes", "Themes…", "", [] {}, never);
+    add("view.themes", "Themes…", "", [&w] { w.showThemes(); });
     add("view.commandPalette", "Command Palette…", "Ctrl+K", [&w] { w.showPalette(); });
     add("view.fullscreen", "Full Screen", "F11", [&w] { w.toggleFullScreen(); });
 

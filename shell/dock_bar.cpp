@@ -9,6 +9,7 @@
 #include "shell/periodic_table.h"
 #include "shell/state_fields.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -159,6 +160,22 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
     grid->setCheckable(true);
     action(QStringLiteral("reset-view"), QStringLiteral("reset-view"), QStringLiteral("Reset view"),
            "resetView");
+    // The Style panel and the Themes dialog, through the View menu's commands.
+    QToolButton* style = addButton(QStringLiteral("style"), QStringLiteral("style"),
+                                   QStringLiteral("Style (paint)"));
+    style->setCheckable(true);
+    connect(style, &QToolButton::clicked, this,
+            [this] { commands_.execute(QStringLiteral("view.style")); });
+    if (QAction* panel = commands_.action(QStringLiteral("view.style"))) {
+        style->setChecked(panel->isChecked());
+        connect(panel, &QAction::toggled, style, &QToolButton::setChecked);
+    }
+    row->addWidget(style);
+    QToolButton* themes =
+        addButton(QStringLiteral("themes"), QStringLiteral("themes"), QStringLiteral("Themes"));
+    connect(themes, &QToolButton::clicked, this,
+            [this] { commands_.execute(QStringLiteral("view.themes")); });
+    row->addWidget(themes);
     refreshShortcuts();
 }
 

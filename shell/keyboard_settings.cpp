@@ -18,12 +18,8 @@ namespace bondscape {
 
 std::map<QString, QString> loadShortcutAssignments(const SettingsStore& settings) {
     std::map<QString, QString> out;
-    const auto text = settings.value(QString::fromLatin1(kPreferencesKey));
-    if (!text) return out;
-    const QJsonObject shortcuts = QJsonDocument::fromJson(text->toUtf8())
-                                      .object()
-                                      .value(QStringLiteral("shortcuts"))
-                                      .toObject();
+    const QJsonObject shortcuts =
+        preferenceRecord(settings).value(QStringLiteral("shortcuts")).toObject();
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
         if (it.value().isString()) out[it.key()] = it.value().toString();
     return out;

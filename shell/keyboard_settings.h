@@ -1,6 +1,8 @@
 #pragma once
 // Shortcut assignments: stored in the preference record's `shortcuts` member, and the
 // Keyboard page where they are reassigned by pressing the new keys.
+#include "shell/preference_record.h"
+
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
@@ -12,8 +14,6 @@ namespace bondscape {
 
 class CommandRegistry;
 class SettingsStore;
-
-inline constexpr const char* kPreferencesKey = "bondscape.preferences.v2";
 
 // Unreadable records read as no assignments; other members of the record are kept on write.
 std::map<QString, QString> loadShortcutAssignments(const SettingsStore& settings);

@@ -12,6 +12,7 @@
 #include "shell/command_palette.h"
 #include "shell/command_registry.h"
 #include "shell/command_table.h"
+#include "shell/context_bar.h"
 #include "shell/desktop_bridge.h"
 #include "shell/dock_bar.h"
 #include "shell/fragment_palette.h"
@@ -21,12 +22,18 @@
 #include "shell/lookup_dialog.h"
 #include "shell/native_file_dialogs.h"
 #include "shell/overflow_bar.h"
+#include "shell/periodic_table.h"
+#include "shell/preference_record.h"
 #include "shell/sheet_canvas.h"
 #include "shell/sheet_printing.h"
 #include "shell/shortcut_dispatcher.h"
 #include "shell/side_panel.h"
 #include "shell/status_bar.h"
+#include "shell/style_model.h"
+#include "shell/style_panel.h"
 #include "shell/templates_dialog.h"
+#include "shell/theme_controller.h"
+#include "shell/themes_dialog.h"
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
 #include "shell/unsaved_changes_dialog.h"
@@ -112,6 +119,10 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
     Engine& engine = canvas_->engine();
+    themes_ = new ThemeController(
+        engine, settings_, [this] { return dark_; }, this);
+    connect(themes_, &ThemeController::appearanceRequested, this,
+            [this](bool dark) { setDark(dark, false); });
     commands_ = std::make_unique<CommandRegistry>(this);
     registerWindowCommands(*commands_, *this);
     commands_->setAssignments(loadShortcutAssignments(settings_));
@@ -121,6 +132,19 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     side_ = new SidePanel(panel_, central);
     dock_ = new DockBar(engine, *commands_, central);
     status_ = new StatusBar(central);
+    styleModel_ = std::make_unique<StyleModel>();
+    contextBar_ = new ContextBar(engine, *styleModel_, central);
+    stylePanel_ = new StylePanel(engine, *styleModel_, central);
+    stylePanel_->setVisible(preferenceFlag(settings_, QStringLiteral("appearance"),
+                                           QStringLiteral("styleOpen"), false));
+    // A theme's twelve colours become the colour lists of the panel and the context bar.
+    const auto reseed = [this](const QStringList& colours) {
+        styleModel_->reseedPalette(colours);
+        stylePanel_->refreshSlots();
+        contextBar_->refreshSlots();
+    };
+    connect(themes_, &ThemeController::paletteChanged, this, reseed);
+    if (!themes_->palette().isEmpty()) reseed(themes_->palette());
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -128,7 +152,9 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     middle->addWidget(canvas_, 1);
     middle->addWidget(side_);
     column->addWidget(caption_);
+    column->addWidget(new OverflowBar(contextBar_, central)); // long bars scroll sideways
     column->addLayout(middle, 1);
+    column->addWidget(stylePanel_);
     dockBar_ = new OverflowBar(dock_, central);
     statusBarFrame_ = new OverflowBar(status_, central);
     column->addWidget(dockBar_);
@@ -138,6 +164,7 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     palette_ = new CommandPalette(*commands_, central);
     editors_ = new InPlaceEditors(engine, *canvas_);
     fragments_ = new FragmentPalette(engine, central);
+    contextBar_->setEditors(editors_);
 
     if (!dialogs) {
         nativeDialogs_ = std::make_unique<NativeFileDialogs>(this);
@@ -205,6 +232,18 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
             status_->showNotification(name, parseJsonText(detail.toStdString()).value_or(Json()));
         });
 
+    // The style controls: their messages, and a pick in one place refreshes the other's slots.
+    connect(stylePanel_, &StylePanel::message, this, &MainWindow::showToast);
+    connect(contextBar_, &ContextBar::message, this, &MainWindow::showToast);
+    connect(stylePanel_, &StylePanel::styleApplied, contextBar_, &ContextBar::refreshSlots);
+    connect(contextBar_, &ContextBar::styleApplied, stylePanel_, &StylePanel::refreshSlots);
+    connect(stylePanel_, &StylePanel::closeRequested, this, &MainWindow::toggleStylePanel);
+    connect(contextBar_, &ContextBar::libraryRequested, this,
+            [this] { commands_->execute(QStringLiteral("insert.library")); });
+    connect(contextBar_, &ContextBar::templatesRequested, this, &MainWindow::showTemplates);
+    connect(contextBar_, &ContextBar::periodicTableRequested, this,
+            [this](QWidget* anchor) { dock_->periodicTable()->openNextTo(anchor); });
+
     connect(caption_, &CaptionBar::fullScreenRequested, this, &MainWindow::toggleFullScreen);
     connect(caption_, &CaptionBar::minimiseRequested, this, &QWidget::showMinimized);
     connect(caption_, &CaptionBar::maximiseRequested, this, [this] {
@@ -215,7 +254,8 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     });
     connect(caption_, &CaptionBar::closeRequested, this, &MainWindow::requestExit);
     setDark(settings_.value(QString::fromLatin1(kThemeKey), QStringLiteral("light")) ==
-            QStringLiteral("dark"));
+                QStringLiteral("dark"),
+            false);
     subscription_ = engine.subscribe([this](const Json& state) {
         dirtyCheck_.start();
         showState(state);
@@ -230,6 +270,8 @@ MainWindow::~MainWindow() {
     // engine or an edit field while the rest is taken down.
     editors_->closeAll();
     canvas_->engine().unsubscribe(subscription_);
+    delete themes_; // it lets go of the engine, which goes with the canvas
+    themes_ = nullptr;
 }
 
 QWidget* MainWindow::buildHeader() {
@@ -280,7 +322,10 @@ QWidget* MainWindow::buildHeader() {
     themeToggle_->setObjectName(QStringLiteral("headerButton"));
     themeToggle_->setFocusPolicy(Qt::NoFocus);
     themeToggle_->setIconSize(QSize(20, 20));
-    connect(themeToggle_, &QToolButton::clicked, this, [this] { setDark(!dark_); });
+    connect(themeToggle_, &QToolButton::clicked, this, [this] {
+        themes_->appearanceChosen();
+        setDark(!dark_);
+    });
     row->addWidget(themeToggle_);
     return header;
 }
@@ -343,6 +388,25 @@ void MainWindow::showState(const Json& state) {
     dock_->showState(state);
     status_->showState(state);
     panel_->showState(state);
+    contextBar_->showState(state);
+    stylePanel_->showState(state);
+}
+
+void MainWindow::toggleStylePanel() {
+    showStylePanel(stylePanel_->isHidden());
+    // The next start opens the panel the way it was left.
+    storePreference(settings_, QStringLiteral("appearance"), QStringLiteral("styleOpen"),
+                    stylePanelShown());
+}
+
+void MainWindow::showStylePanel(bool shown) {
+    stylePanel_->setVisible(shown);
+    if (shown) stylePanel_->showState(canvas_->engine().lastState());
+    commands_->refresh();
+}
+
+bool MainWindow::stylePanelShown() const {
+    return !stylePanel_->isHidden();
 }
 
 void MainWindow::refreshShortcutTexts() {
@@ -350,15 +414,15 @@ void MainWindow::refreshShortcutTexts() {
     dock_->refreshShortcuts();
 }
 
-void MainWindow::setDark(bool dark) {
+void MainWindow::setDark(bool dark, bool store) {
     dark_ = dark;
-    settings_.setValue(QString::fromLatin1(kThemeKey),
-                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    if (store) storeAppearanceChoice(settings_, QString::fromLatin1(kThemeKey), dark);
     const Appearance look = dark ? Appearance::Dark : Appearance::Light;
     setStyleSheet(appStyleSheet(look));
     const QColor ink = iconColor(look);
     rail_->setIconColor(ink);
     dock_->setIconColor(ink);
+    contextBar_->setIconColor(ink);
     for (auto* b : caption_->findChildren<QToolButton*>(QStringLiteral("headerButton"))) {
         const QString name = b->property("iconName").toString();
         if (!name.isEmpty()) b->setIcon(lineIcon(name, ink, 20));
@@ -494,6 +558,13 @@ void MainWindow::showTemplates() {
         toast_->showText(QStringLiteral("Template armed — click the canvas to stamp"));
         canvas_->setFocus();
     });
+    dialog->open();
+}
+
+void MainWindow::showThemes() {
+    auto* dialog = new ThemesDialog(*themes_, dark_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] { canvas_->setFocus(); });
     dialog->open();
 }
 

@@ -23,6 +23,7 @@ namespace bondscape {
 class AnalysisPanel;
 class CaptionBar;
 class CompoundNames;
+class ContextBar;
 class NameSuggestions;
 class CommandPalette;
 class CommandRegistry;
@@ -34,6 +35,9 @@ class OverflowBar;
 class ShortcutDispatcher;
 class SidePanel;
 class StatusBar;
+class StyleModel;
+class StylePanel;
+class ThemeController;
 class ToolRail;
 class DesktopHost;
 class FileDialogs;
@@ -69,6 +73,13 @@ public:
     CommandPalette* palette() const { return palette_; }
     InPlaceEditors* editors() const { return editors_; }
     FragmentPalette* fragmentPalette() const { return fragments_; }
+    StyleModel& styleModel() { return *styleModel_; }
+    StylePanel* stylePanel() const { return stylePanel_; }
+    ContextBar* contextBar() const { return contextBar_; }
+    void toggleStylePanel();
+    void showStylePanel(bool shown);
+    bool stylePanelShown() const;
+    ThemeController& themes() { return *themes_; }
 
     // Reads the stored full-screen state; call once after show().
     void restoreFullScreen();
@@ -84,6 +95,7 @@ public:
     void pasteAt(QPointF point); // surface pixels
     void showLookup();
     void showTemplates();
+    void showThemes();
     void showAbout();
     void showPalette();
     void showShortcutSettings();
@@ -94,7 +106,8 @@ public:
     bool sidebarShown() const;
     void createAbbreviation(bool fragment);
     bool isDark() const { return dark_; }
-    void setDark(bool dark);
+    // `store` keeps the choice as the user's; a dark theme's switch is not stored.
+    void setDark(bool dark, bool store = true);
     void showDocumentName(const QString& name);
 
 Q_SIGNALS:
@@ -130,6 +143,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QLabel* docName_ = nullptr;
     QToolButton* themeToggle_ = nullptr;
+    ThemeController* themes_ = nullptr;
     ToolRail* rail_ = nullptr;
     DockBar* dock_ = nullptr;
     StatusBar* status_ = nullptr;
@@ -140,6 +154,9 @@ private:
     CommandPalette* palette_ = nullptr;
     InPlaceEditors* editors_ = nullptr;
     FragmentPalette* fragments_ = nullptr;
+    std::unique_ptr<StyleModel> styleModel_;
+    StylePanel* stylePanel_ = nullptr;
+    ContextBar* contextBar_ = nullptr;
     CompoundNames* names_ = nullptr;
     NameSuggestions* suggestions_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -17,6 +17,12 @@ inline double stateNumber(const Json& o, const char* key, double fallback = 0) {
     return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<double>() : fallback;
 }
 
+// A nested record of the state, or null.
+inline const Json& stateMember(const Json& o, const char* key) {
+    static const Json none;
+    return o.is_object() && o.contains(key) ? o[key] : none;
+}
+
 inline bool stateFlag(const Json& o, const char* key) {
     return o.is_object() && o.contains(key) && o[key].is_boolean() && o[key].get<bool>();
 }

@@ -1,7 +1,7 @@
 #include "shell/templates_dialog.h"
 
 #include "engine/engine.h"
-#include "engine/template_table.h"
+#include "engine/geometry/template_table.h"
 #include "src/saved_templates.h"
 
 #include <QGridLayout>

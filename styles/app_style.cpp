@@ -71,6 +71,35 @@ QPushButton:hover { background: %hover; }
 #commandPalette { background: %card; border: 1px solid %border; border-radius: 10px; }
 QListWidget { background: %card; border: none; }
 QListWidget::item:selected { background: %active; color: %text; }
+#contextBar { background: %chrome; border-bottom: 1px solid %border; }
+#contextTitle { font-weight: 600; padding-right: 2px; }
+#contextGroup { color: %muted; font-size: 11px; padding: 0 3px 0 2px; }
+#contextRule { background: %border; }
+#contextBar QToolButton { padding: 2px 6px; }
+#stylePanel { background: %chrome; border-top: 1px solid %border; }
+#styleScroll, #styleStrip { background: transparent; }
+#styleCard { background: %card; border: 1px solid %border; border-radius: 8px; }
+#styleCardTitle { font-weight: 600; font-size: 12px; }
+#styleRowLabel, #stepperLabel, #stepperUnit { color: %muted; font-size: 11px; }
+#stepperField { padding: 1px 4px; }
+#stylePreview { background: %field; border: 1px solid %border; border-radius: 6px; }
+#stylePopout { background: %card; border: 1px solid %border; border-radius: 8px; }
+#popoutTitle { color: %muted; font-weight: 600; font-size: 12px; }
+#panelScroll, #panelClose { font-size: 16px; padding: 2px 6px; }
+QToolButton[mark="subtle"] { border: 1px dashed %muted; }
+QToolButton[mark="bold"] { border: 2px solid %accent; }
+#themesDialog, #themeCreator, #themeGridHolder { background: %panel; }
+#themeCard, #themeCreateCard { background: %card; border: 1px solid %border; border-radius: 10px; }
+#themeCreateCard { border-style: dashed; }
+#themeCreateCard:hover, #themeCard:hover { border-color: %accent; }
+#themeMuted { color: %muted; font-size: 11px; }
+#themeDivider { background: %border; }
+#themeSection { color: %muted; font-weight: 600; }
+#themeTag { font-size: 11px; font-weight: 600; }
+#themeTile { font-size: 10px; padding: 2px 4px; }
+QComboBox, QDoubleSpinBox { background: %field; border: 1px solid %border; border-radius: 6px; padding: 3px 6px; }
+QComboBox QAbstractItemView { background: %card; selection-background-color: %active; }
+#primaryButton { background: %accent; color: #ffffff; border: 1px solid %accent; }
 )");
     const std::pair<const char*, const char*> vars[] = {
         {"%chrome", p.chrome}, {"%panel", p.panel}, {"%card", p.card},   {"%border", p.border},

@@ -151,6 +151,16 @@ bool FragmentRegistry::setUser(const std::string& label, const Json& data) {
     return true;
 }
 
+bool FragmentRegistry::addPlaceholder(const std::string& label) {
+    if (label.empty() || elementInfo(label) || isFragment(label)) return false;
+    Json def = Json::object();
+    def["formula"] = Json::object();
+    def["mw"] = 0;
+    def["label"] = label;
+    def["generic"] = true;
+    return setUser(label, def);
+}
+
 bool FragmentRegistry::setFromDocument(const std::string& label, const Json& data) {
     if (user_.count(label) && !fromDocuments_.count(label)) return false;
     if (!setUser(label, data)) return false;

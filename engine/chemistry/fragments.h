@@ -58,6 +58,9 @@ public:
     // Stores normalised data under the label, replacing what was there. Empty labels and
     // element symbols are refused (false): an element must never turn into a group.
     bool setUser(const std::string& label, const Json& data);
+    // Registers an unknown label as a placeholder (no formula, no mass); false for element
+    // symbols and labels that already have a definition.
+    bool addPlaceholder(const std::string& label);
     // The same for a definition an opened document carries: refused (false) when the label is
     // one of the user's own, which a document never replaces.
     bool setFromDocument(const std::string& label, const Json& data);

@@ -13,7 +13,11 @@ namespace {
 class ArrowDrawTest : public test::EngineTest {
 protected:
     std::vector<test::SvgElement> pictureOf(const std::string& arrows) {
+        // Opening the sheet applies its theme; values the test set stay over it.
+        const auto kept = engine.theme().documentValues();
         load(R"({"atoms":[],"bonds":[],"arrows":)" + arrows + "}");
+        for (const auto& [name, value] : kept)
+            engine.theme().setDocumentValue(name, value);
         return test::svgElements(engine.exportSVG());
     }
     static int count(const std::string& text, const std::string& what) {

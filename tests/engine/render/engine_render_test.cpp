@@ -18,6 +18,8 @@ const char* kLoneO = R"({"atoms":[{"id":3,"el":"O","x":0,"y":0.1}],"bonds":[]})"
 
 TEST_F(EngineTest, DisplaySwitchesChangeTheLabels) {
     load(kLoneO);
+    // The renderer's own colours, not those of the house theme the sheet opened in.
+    engine.theme().clearDocumentValues();
     engine.setImplicitHydrogens(false);
     EXPECT_EQ(texts(svgElements(engine.exportSVG())), std::vector<std::string>{"O"});
     engine.setImplicitHydrogens(true);

@@ -249,6 +249,8 @@ TEST_F(PortableSvg, TheShippedFaceReadsTheSameInLibrsvgWhereItIsInstalled) {
 TEST_F(PdfPicture, OnePageOfThePicturesSize) {
     load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"N","x":1,"y":0.5}],
              "bonds":[{"a":0,"b":1,"order":3}]})");
+    // A picture a whole number of points wide: the PDF page is set in whole points.
+    engine.theme().clearDocumentValues();
     const auto pdf = engine.exportPicture(PictureFormat::Pdf);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->rfind("%PDF-", 0), 0u);

@@ -240,6 +240,7 @@ TEST_F(SvgExportTest, GroupLabelsMeetTheirBondAtTheAttachmentAtom) {
     load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"NO2","x":0.866,"y":0.5},
              {"id":2,"el":"CO2H","x":-0.866,"y":0.5},{"id":3,"el":"CH2OH","x":0,"y":-1}],
              "bonds":[{"a":0,"b":1},{"a":0,"b":2},{"a":0,"b":3}]})");
+    engine.theme().clearDocumentValues(); // the renderer's own label font
     const auto els = exportElements();
     std::vector<test::SvgElement> labels;
     for (const auto& e : els)
@@ -299,6 +300,7 @@ TEST_F(SvgExportTest, ColourAndFontTextCannotInjectMarkup) {
     load(R"json({"atoms":[{"id":0,"el":"O","x":0,"y":0,"color":"red\" onload=\"alert(1)",
              "font":"x\"><script>alert(1)</script>"},{"id":1,"el":"C","x":1,"y":0}],
              "bonds":[{"a":0,"b":1,"color":"#000\"/><script>alert(2)</script><path d=\""}]})json");
+    engine.theme().clearDocumentValues(); // the renderer's own fallbacks
     engine.theme().setDocumentValue("--mol-ink", "</svg><script>alert(3)</script>");
     engine.theme().setDocumentValue("--mol-atom-font", "a\"b<c>&d");
     const std::string out = engine.exportSVG(false, false);

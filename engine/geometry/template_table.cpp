@@ -1,5 +1,8 @@
-#include "engine/template_table.h"
+#include "engine/geometry/template_table.h"
 
+#include "engine/geometry/template_3d.h"
+#include "engine/geometry/template_chelates.h"
+#include "engine/geometry/template_structures.h"
 #include "engine/numeric.h"
 
 #include <algorithm>
@@ -102,9 +105,13 @@ std::vector<BuiltinTemplate> builtinTemplates(double bondLen) {
         {"Piperazine", {"N", "C", "C", "N", "C", "C"}, {}},
         {"Morpholine", {"O", "C", "C", "N", "C", "C"}, {}},
     };
-    std::vector<BuiltinTemplate> out;
+    std::vector<BuiltinTemplate> out = builtin3DTemplates(bondLen);
     for (const auto& r : rings)
         out.push_back({r.name, "Heterocycles", ring(r.els, r.doubles, bondLen)});
+    for (auto& t : drawnStructureTemplates(bondLen))
+        out.push_back(std::move(t));
+    for (auto& t : chelateTemplates(bondLen))
+        out.push_back(std::move(t));
     out.push_back({"Polyethylene", "Polymers", polymer({})});
     out.push_back({"Polypropylene", "Polymers", polymer({{"C", 2, true}})});
     out.push_back({"Polystyrene", "Polymers", polymer({{"Ph", 2, true}})});
@@ -112,7 +119,7 @@ std::vector<BuiltinTemplate> builtinTemplates(double bondLen) {
     out.push_back(
         {"Polytetrafluoroethylene", "Polymers", polymer({{"F", 1, true}, {"F", 2, true}})});
     out.push_back(
-        {"Poly(methyl methacrylate)", "Polymers", polymer({{"C", 2, true}, {"CO2Me", 2, false}})});
+        {"Poly(methyl methacrylate)", "Polymers", polymer({{"C", 2, true}, {"CO₂Me", 2, false}})});
     return out;
 }
 
