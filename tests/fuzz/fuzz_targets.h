@@ -27,6 +27,7 @@ int fuzzSettingsStore(const std::uint8_t* data, std::size_t size);
 int fuzzLibrary(const std::uint8_t* data, std::size_t size);
 int fuzzSmiles(const std::uint8_t* data, std::size_t size);
 int fuzzCliScript(const std::uint8_t* data, std::size_t size);
+int fuzzThemeRecord(const std::uint8_t* data, std::size_t size);
 
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();

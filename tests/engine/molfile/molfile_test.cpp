@@ -334,15 +334,15 @@ TEST(MolfileReader, HydrogensAndCharges) {
         {"C", 4, "CH4", 1},
         {"C", 2, "CH4", 1}, // a carbon drawn with two hydrogens still gets the others
     };
-    for (const auto& c : counts) {
-        std::vector<std::string> atoms = {std::string(c.centre) + " 0 0"}, bonds;
-        for (int k = 0; k < c.hydrogens; ++k) {
+    for (const auto& row : counts) {
+        std::vector<std::string> atoms = {std::string(row.centre) + " 0 0"}, bonds;
+        for (int k = 0; k < row.hydrogens; ++k) {
             atoms.push_back("H " + std::to_string(k + 1) + " 1");
             bonds.push_back("1 " + std::to_string(k + 2) + " 1 0");
         }
-        Mol m = readMol(ctab(atoms, bonds));
-        EXPECT_EQ(formulaOf(m), c.formula) << c.centre << " with " << c.hydrogens;
-        EXPECT_EQ(m.atoms.size(), c.atoms) << c.centre << " with " << c.hydrogens;
+        const Mol read = readMol(ctab(atoms, bonds));
+        EXPECT_EQ(formulaOf(read), row.formula) << row.centre << " with " << row.hydrogens;
+        EXPECT_EQ(read.atoms.size(), row.atoms) << row.centre << " with " << row.hydrogens;
     }
 }
 

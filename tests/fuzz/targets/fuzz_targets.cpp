@@ -14,6 +14,7 @@ std::span<const FuzzTarget> fuzzTargets() {
         {"library", fuzzLibrary},
         {"smiles", fuzzSmiles},
         {"cli_script", fuzzCliScript},
+        {"theme_record", fuzzThemeRecord},
     };
     return targets;
 }
