@@ -4,11 +4,14 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 TEST_BUILD_DIR ?= build/asan
 BENCH_BUILD_DIR ?= build/bench
+FUZZ_BUILD_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
+KILL_ROUNDS ?= 200
 DEMO_DIR ?= $(CURDIR)/build/demo
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: deps build run test bench format demo clean
+.PHONY: deps build run test bench fuzz fuzz-build killtest format demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -59,6 +62,28 @@ bench: deps
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
 	@for b in $(BENCH_BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 	BENCH_BUILD_DIR=$(abspath $(BENCH_BUILD_DIR)) bench/compare.sh
+
+# The libFuzzer targets in a clang build of their own; each runs FUZZ_SECONDS (default 60) at
+# the lowest priority, one at a time. FUZZ_CORPUS_DIR keeps the grown corpora between runs.
+fuzz-build: deps
+	@[ -f $(FUZZ_BUILD_DIR)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) \
+		-G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
+		-DBONDSCAPE_FUZZ=ON -DBONDSCAPE_TESTS=OFF \
+		$(LAUNCHER)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(notdir $(wildcard tests/fuzz/corpus/*)))
+
+fuzz: fuzz-build
+	FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+# The kill harness at full strength: KILL_ROUNDS (default 200) random SIGKILLs per writer.
+killtest: deps
+	@[ -f $(TEST_BUILD_DIR)/build.ninja ] || cmake -S . -B $(TEST_BUILD_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Debug -DBONDSCAPE_SANITIZE=ON -DBONDSCAPE_WERROR=ON $(LAUNCHER)
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS) --target cli_tests bondscape-cli
+	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen BONDSCAPE_KILL_ROUNDS=$(KILL_ROUNDS) \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		bin/cli_tests --gtest_filter='SaveKill*'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

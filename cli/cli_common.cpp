@@ -56,7 +56,7 @@ namespace {
 
 // The sheet goes in through importDoc, exactly as the editor opens a file.
 void putSheet(Engine& engine, const SheetRead& read) {
-    if (!read.sheet) throw CliError(read.error);
+    if (!read.sheet) throw CliError(read.message());
     if (!engine.importDoc(snapshotToJson(*read.sheet)))
         throw CliError("The document could not be opened.");
     if (read.needsFit) engine.fitDrawing();
@@ -77,7 +77,7 @@ void openInto(Engine& engine, const std::string& path) {
 
 std::string pictureBytes(const Engine& engine, PictureFormat format) {
     auto bytes = editablePicture(engine, format);
-    if (!bytes) throw CliError("Could not draw the picture.");
+    if (!bytes) throw CliError(pictureFailure(engine, format));
     return *bytes;
 }
 

@@ -40,6 +40,10 @@ Json sheetInfo(const Engine& engine);
 // Counts of the objects on the sheet, as `info` reports them.
 Json sheetCounts(const Mol& mol);
 
+// Runs one step of a `run` script (an operation or an input event) and answers its result; a
+// CliError naming the step when the step is malformed or its operation refuses it.
+Json runStep(Engine& engine, const Json& step, std::size_t index);
+
 int runInfo(int argc, char** argv);
 int runConvert(int argc, char** argv);
 int runScript(int argc, char** argv);

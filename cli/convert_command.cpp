@@ -3,6 +3,7 @@
 // open again).
 #include "cli/cli_common.h"
 #include "cli/convert_batch.h"
+#include "engine/engine_picture_export.h"
 #include "engine/headless_host.h"
 #include "engine/themes/builtin_themes.h"
 #include "src/custom_themes.h"
@@ -10,6 +11,7 @@
 #include "src/settings_store.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -106,7 +108,19 @@ int runConvert(int argc, char** argv) {
         writeFile(out, molfileText(engine) + "$$$$\n");
     } else if (isPictureFile(QString::fromStdString(out))) {
         const QString error = writePictureFile(engine, QString::fromStdString(out), args.picture);
-        if (!error.isEmpty()) throw CliError(error.toStdString());
+        if (!error.isEmpty()) {
+            std::string message = error.toStdString();
+            // A picture too large at this scale may fit at a smaller one.
+            const auto format = pictureFormatFor(ext);
+            if (message.back() == ')' && format &&
+                (*format == PictureFormat::Png || *format == PictureFormat::Tiff))
+                if (auto fits = largestPictureScale(engine, args.picture)) {
+                    char hint[96];
+                    std::snprintf(hint, sizeof hint, "; --scale %g or less fits", *fits);
+                    message.insert(message.size() - 1, hint);
+                }
+            throw CliError(message);
+        }
     } else {
         throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
     }

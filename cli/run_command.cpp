@@ -111,6 +111,8 @@ Json runStepUnchecked(Engine& engine, const Json& step, std::size_t index) {
     throw CliError(where() + "not an operation or an input event");
 }
 
+} // namespace
+
 Json runStep(Engine& engine, const Json& step, std::size_t index) {
     try {
         return runStepUnchecked(engine, step, index);
@@ -121,8 +123,6 @@ Json runStep(Engine& engine, const Json& step, std::size_t index) {
         throw CliError(prefix + what);
     }
 }
-
-} // namespace
 
 int runScript(int argc, char** argv) {
     std::string script, doc, out;

@@ -13,20 +13,22 @@ Json stackToJson(const std::vector<std::string>& stack) {
     return arr;
 }
 
-bool readStack(const Json& record, const char* key, std::vector<std::string>& out,
-               std::string& why) {
+bool readStack(const Json& record, const char* key, std::vector<std::string>& out, std::string& why,
+               JsonPath& where) {
     auto it = record.find(key);
     if (it == record.end() || it->is_null()) return true;
+    where = {std::string(key)};
     if (!it->is_array()) {
-        why = std::string(key) + " is not a list";
+        why = "\"" + std::string(key) + "\" is not a list";
         return false;
     }
-    for (const auto& item : *it) {
-        if (!item.is_string()) {
-            why = std::string(key) + " holds a non-text entry";
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        if (!(*it)[i].is_string()) {
+            why = "entry " + std::to_string(i + 1) + " of \"" + key + "\" is not a text";
+            where.push_back(i);
             return false;
         }
-        out.push_back(item.get<std::string>());
+        out.push_back((*it)[i].get<std::string>());
     }
     return true;
 }
@@ -61,27 +63,33 @@ Json snapshotToJson(const SheetSnapshot& sheet) {
     return o;
 }
 
-std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why) {
+std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why,
+                                              JsonPath* where) {
     std::string err;
+    JsonPath at;
     auto fail = [&](const std::string& e) -> std::optional<SheetSnapshot> {
         if (why) *why = e;
+        if (where) *where = at;
         return std::nullopt;
     };
-    if (!record.is_object()) return fail("not an object");
+    if (!record.is_object()) return fail("the document is not a JSON object");
     SheetSnapshot sheet;
     if (auto it = record.find("mol"); it != record.end() && !it->is_null()) {
-        auto mol = molFromJson(*it, &err);
+        auto mol = molFromJson(*it, &err, &at);
+        at.insert(at.begin(), std::string("mol"));
         if (!mol) return fail(err);
         sheet.mol = std::move(*mol);
     }
-    if (!readStack(record, "history", sheet.history, err) ||
-        !readStack(record, "future", sheet.future, err))
+    if (!readStack(record, "history", sheet.history, err, at) ||
+        !readStack(record, "future", sheet.future, err, at))
         return fail(err);
     if (auto it = record.find("molNames"); it != record.end() && !it->is_null()) {
-        if (!it->is_object()) return fail("molNames is not an object");
+        at = {std::string("molNames")};
+        if (!it->is_object()) return fail("\"molNames\" is not an object");
         sheet.molNames = *it;
     }
     if (auto it = record.find("cam"); it != record.end() && !it->is_null()) {
+        at = {std::string("cam")};
         auto cam = cameraFromJson(*it, &err);
         if (!cam) return fail(err);
         sheet.cam = *cam;
@@ -99,11 +107,13 @@ std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* w
         }
     }
     if (auto it = record.find("documentTheme"); it != record.end()) {
-        if (!it->is_null() && !it->is_object()) return fail("documentTheme is not an object");
+        at = {std::string("documentTheme")};
+        if (!it->is_null() && !it->is_object()) return fail("\"documentTheme\" is not an object");
         sheet.documentTheme = *it;
     }
     if (auto it = record.find("libraryDefinitions"); it != record.end() && !it->is_null()) {
-        if (!it->is_array()) return fail("libraryDefinitions is not a list");
+        at = {std::string("libraryDefinitions")};
+        if (!it->is_array()) return fail("\"libraryDefinitions\" is not a list");
         sheet.libraryDefinitions = *it;
     }
     return sheet;
@@ -111,26 +121,40 @@ std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* w
 
 OpenedText openDocumentText(std::string_view text) {
     OpenedText out;
-    auto fail = [&](std::string detail) {
+    auto fail = [&](std::string detail, const JsonPath& at = {}) {
         out.error = kInvalidDocumentMessage;
-        out.detail = std::move(detail);
+        out.detail = "line " + std::to_string(jsonPathLine(text, at)) + ": " + detail;
         return out;
     };
-    auto parsed = parseJsonText(text);
-    if (!parsed) return fail("not JSON");
-    if (!parsed->is_object()) return fail("not a JSON object");
+    if (text.size() > kMaxDocumentBytes) {
+        out.error = kInvalidDocumentMessage;
+        out.detail = "the file is " + std::to_string(text.size()) +
+                     " bytes long; the largest document is " + std::to_string(kMaxDocumentBytes) +
+                     " bytes";
+        return out;
+    }
+    std::string parseError;
+    auto parsed = parseJsonText(text, &parseError);
+    if (!parsed) {
+        out.error = kInvalidDocumentMessage;
+        out.detail = parseError;
+        return out;
+    }
+    if (!parsed->is_object()) return fail("the document is not a JSON object");
     auto fmt = parsed->find("format");
-    if (fmt == parsed->end() || !fmt->is_string() || fmt->get<std::string>() != "molvane")
-        return fail("format is not molvane");
+    if (fmt == parsed->end()) return fail("there is no \"format\"");
+    if (!fmt->is_string() || fmt->get<std::string>() != "molvane")
+        return fail("\"format\" is not \"molvane\"", {std::string("format")});
     auto mol = parsed->find("mol");
-    if (mol == parsed->end() || mol->is_null()) return fail("no mol");
+    if (mol == parsed->end() || mol->is_null()) return fail("there is no \"mol\"");
     std::string why;
+    JsonPath at;
     // A file carries no undo history, whatever it holds.
     Json record = *parsed;
     record.erase("history");
     record.erase("future");
-    auto sheet = snapshotFromJson(record, &why);
-    if (!sheet) return fail(why);
+    auto sheet = snapshotFromJson(record, &why, &at);
+    if (!sheet) return fail(why, at);
     out.sheet = std::move(sheet);
     return out;
 }

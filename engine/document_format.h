@@ -1,6 +1,7 @@
 #pragma once
 // The Bondscape document (.bsc) and the sheet snapshot record kept by tabs and recovery.
 #include "engine/document.h"
+#include "engine/json_text.h"
 
 #include <optional>
 #include <string>
@@ -15,13 +16,18 @@ std::string documentText(const SheetSnapshot& sheet);
 Json snapshotToJson(const SheetSnapshot& sheet);
 
 // Reads a sheet snapshot record or a parsed .bsc document. A missing `mol` gives an empty
-// sheet; a `mol` that breaks any rule of the format is refused (std::nullopt, `why` says why).
-std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why = nullptr);
+// sheet; a `mol` that breaks any rule of the format is refused (std::nullopt, `why` says why
+// and `where` leads to the value at fault).
+std::optional<SheetSnapshot> snapshotFromJson(const Json& record, std::string* why = nullptr,
+                                              JsonPath* where = nullptr);
+
+// The largest document text read (and the largest history snapshot): 200 MB.
+inline constexpr std::size_t kMaxDocumentBytes = 200'000'000;
 
 struct OpenedText {
     std::optional<SheetSnapshot> sheet;
     std::string error;  // the user-facing sentence when `sheet` is empty
-    std::string detail; // what exactly was wrong, for logs
+    std::string detail; // what is wrong and where: "line 12: bond 7 refers to atom 40, ..."
 };
 
 // Opens .bsc text: JSON, "format" "molvane", a `mol` that passes every check.

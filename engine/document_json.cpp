@@ -4,18 +4,39 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace bondscape {
 namespace {
 
+// What a value is, for a sentence about a value of the wrong kind.
+std::string describe(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return v.get<bool>() ? "true" : "false";
+    case Json::value_t::string:
+        return "a text";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
+    }
+}
+
 // Reads the known fields of one record, checking their types, and collects the rest.
 class Fields {
 public:
-    Fields(const Json& obj, std::string& err) : obj_(obj), err_(err) {
-        if (!obj.is_object()) fail("not an object");
+    Fields(const Json& obj, std::string& err, std::string* failKey = nullptr)
+        : obj_(obj), err_(err), failKey_(failKey) {
+        if (!obj.is_object()) fail("is not an object");
     }
 
     bool ok() const { return err_.empty(); }
@@ -32,6 +53,12 @@ public:
     void reqInt(const char* key, int& out) {
         if (const Json* v = need(key)) readInt(key, *v, out);
     }
+    void reqId(const char* key, int& out) {
+        reqInt(key, out);
+        if (ok() && (out > kMaxId || out < -kMaxId))
+            failAt(key, "is " + std::to_string(out) + "; ids go from " + std::to_string(-kMaxId) +
+                            " to " + std::to_string(kMaxId));
+    }
     void optInt(const char* key, std::optional<int>& out) {
         if (const Json* v = want(key)) {
             int i = 0;
@@ -43,7 +70,7 @@ public:
             if (v->is_boolean())
                 out = v->get<bool>();
             else
-                fail(std::string(key) + " is not a boolean");
+                failAt(key, "is not true or false");
         }
     }
     void reqStr(const char* key, std::string& out) {
@@ -69,7 +96,7 @@ public:
     }
     void optIntList(const char* key, std::optional<std::vector<int>>& out) {
         if (const Json* v = want(key)) {
-            if (!v->is_array()) return fail(std::string(key) + " is not a list");
+            if (!v->is_array()) return failAt(key, "is not a list");
             std::vector<int> list;
             for (const auto& item : *v) {
                 int i = 0;
@@ -94,7 +121,7 @@ public:
         auto it = obj_.find(key);
         if (!ok()) return nullptr;
         if (it == obj_.end() || it->is_null()) {
-            fail(std::string("missing ") + key);
+            failAt(key, "is missing");
             return nullptr;
         }
         used_.insert(key);
@@ -111,16 +138,22 @@ public:
     void fail(const std::string& why) {
         if (err_.empty()) err_ = why;
     }
+    // A fault in one field: "\"x\" is not a number".
+    void failAt(const char* key, const std::string& why) {
+        if (!err_.empty()) return;
+        err_ = "\"" + std::string(key) + "\" " + why;
+        if (failKey_) *failKey_ = key;
+    }
 
 private:
     bool readNum(const char* key, const Json& v, double& out) {
         if (!v.is_number()) {
-            fail(std::string(key) + " is not a number");
+            failAt(key, "is " + describe(v) + ", not a number");
             return false;
         }
         out = v.get<double>();
         if (!std::isfinite(out)) {
-            fail(std::string(key) + " is not finite");
+            failAt(key, "is not a finite number");
             return false;
         }
         return true;
@@ -129,7 +162,7 @@ private:
         double d = 0;
         if (!readNum(key, v, d)) return false;
         if (d != std::floor(d) || d < INT_MIN || d > INT_MAX) {
-            fail(std::string(key) + " is not an integer");
+            failAt(key, "is not a whole number within range");
             return false;
         }
         out = static_cast<int>(d);
@@ -137,7 +170,7 @@ private:
     }
     bool readStr(const char* key, const Json& v, std::string& out) {
         if (!v.is_string()) {
-            fail(std::string(key) + " is not a text");
+            failAt(key, "is " + describe(v) + ", not a text");
             return false;
         }
         out = v.get<std::string>();
@@ -146,6 +179,7 @@ private:
 
     const Json& obj_;
     std::string& err_;
+    std::string* failKey_;
     std::set<std::string> used_;
 };
 
@@ -181,10 +215,10 @@ bool allFinite(const Json& v) {
     }
 }
 
-std::optional<Image> imageFromJson(const Json& v, std::string& err) {
+std::optional<Image> imageFromJson(const Json& v, std::string& err, std::string* field) {
     Image im;
-    Fields f(v, err);
-    f.reqInt("id", im.id);
+    Fields f(v, err, field);
+    f.reqId("id", im.id);
     f.reqNum("x", im.x);
     f.reqNum("y", im.y);
     f.reqNum("w", im.w);
@@ -193,7 +227,7 @@ std::optional<Image> imageFromJson(const Json& v, std::string& err) {
         if (s->is_string())
             im.src = s->get<std::string>();
         else
-            f.fail("src is not a text");
+            f.failAt("src", "is not a text");
     }
     f.optNum("rot", im.rot);
     if (!f.ok()) return std::nullopt;
@@ -201,10 +235,10 @@ std::optional<Image> imageFromJson(const Json& v, std::string& err) {
     return im;
 }
 
-std::optional<Bracket> bracketFromJson(const Json& v, std::string& err) {
+std::optional<Bracket> bracketFromJson(const Json& v, std::string& err, std::string* field) {
     Bracket br;
-    Fields f(v, err);
-    f.reqInt("id", br.id);
+    Fields f(v, err, field);
+    f.reqId("id", br.id);
     f.reqNum("x0", br.x0);
     f.reqNum("y0", br.y0);
     f.reqNum("x1", br.x1);
@@ -218,37 +252,72 @@ std::optional<Bracket> bracketFromJson(const Json& v, std::string& err) {
     return br;
 }
 
-std::optional<Fill> fillFromJson(const Json& v, std::string& err) {
+std::optional<Fill> fillFromJson(const Json& v, std::string& err, std::string* field) {
     Fill fill;
-    Fields f(v, err);
+    Fields f(v, err, field);
     f.optIntList("ids", fill.ids);
     f.optRaw("poly", fill.poly);
-    if (fill.poly && !fill.poly->is_array()) f.fail("poly is not a list");
+    if (fill.poly && !fill.poly->is_array()) f.failAt("poly", "is not a list");
     f.optStr("color", fill.color);
     if (!f.ok()) return std::nullopt;
     fill.extra = f.rest();
     return fill;
 }
 
+// The entries of one list of the sheet document; a fault names the entry ("bond 7", counted
+// from 1) and `where` leads to it (and to the field at fault, when there is one).
 template <class T, class ReadFn>
-bool readList(const Json& mol, const char* key, std::vector<T>& out, unsigned bit,
-              unsigned& present, std::string& err, ReadFn read) {
+bool readList(const Json& mol, const char* key, const char* noun, std::vector<T>& out, unsigned bit,
+              unsigned& present, std::string& err, JsonPath* where, ReadFn read) {
     auto it = mol.find(key);
     if (it == mol.end() || it->is_null()) return true;
     if (!it->is_array()) {
-        err = std::string(key) + " is not a list";
+        err = "\"" + std::string(key) + "\" is not a list";
+        if (where) *where = {std::string(key)};
         return false;
     }
     present |= bit;
-    for (const auto& item : *it) {
-        auto rec = read(item, err);
+    out.reserve(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        std::string field;
+        auto rec = read((*it)[i], err, &field);
         if (!rec) {
-            err = std::string(key) + ": " + err;
+            const bool whole = err.rfind("is ", 0) == 0 || err.rfind("holds ", 0) == 0;
+            err = std::string(noun) + " " + std::to_string(i + 1) + (whole ? " " : ": ") + err;
+            if (where) {
+                *where = {std::string(key), i};
+                if (!field.empty()) where->push_back(field);
+            }
             return false;
         }
         out.push_back(std::move(*rec));
     }
     return true;
+}
+
+// The way to the first number in `v` that is not finite, if any.
+std::optional<JsonPath> nonFinite(const Json& v) {
+    switch (v.type()) {
+    case Json::value_t::number_float:
+        if (!std::isfinite(v.get<double>())) return JsonPath{};
+        return std::nullopt;
+    case Json::value_t::array:
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (auto p = nonFinite(v[i])) {
+                p->insert(p->begin(), i);
+                return p;
+            }
+        return std::nullopt;
+    case Json::value_t::object:
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (auto p = nonFinite(it.value())) {
+                p->insert(p->begin(), it.key());
+                return p;
+            }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -455,13 +524,17 @@ Json cameraToJson(const Camera& cam) {
     return o;
 }
 
-std::optional<Atom> atomFromJson(const Json& v, std::string* why) {
+std::optional<Atom> atomFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Atom a;
-    Fields f(v, err);
-    f.reqInt("id", a.id);
-    if (f.ok() && a.id < 0) f.fail("atom id is negative");
+    Fields f(v, err, field);
+    f.reqId("id", a.id);
+    if (f.ok() && a.id < 0) f.failAt("id", "is negative");
     f.reqStr("el", a.el);
+    if (a.el.size() > kMaxLabelBytes)
+        f.failAt("el", "is " + std::to_string(a.el.size()) +
+                           " bytes long; a label may have at most " +
+                           std::to_string(kMaxLabelBytes));
     f.reqNum("x", a.x);
     f.reqNum("y", a.y);
     std::optional<int> q;
@@ -475,11 +548,11 @@ std::optional<Atom> atomFromJson(const Json& v, std::string* why) {
         } else if (lp->is_number_integer() || lp->is_number_float()) {
             double d = lp->get<double>();
             if (!std::isfinite(d) || d != std::floor(d))
-                f.fail("lp is not an integer");
+                f.failAt("lp", "is not a whole number");
             else
                 a.lp = static_cast<int>(std::clamp(d, 0.0, 2.0));
         } else {
-            f.fail("lp is not a number");
+            f.failAt("lp", "is " + describe(*lp) + ", not a number");
         }
     }
     f.optNum("lpAngle", a.lpAngle);
@@ -499,23 +572,23 @@ std::optional<Atom> atomFromJson(const Json& v, std::string* why) {
     f.optStr("font", a.font);
     f.optBool("valenceWarningIgnored", a.valenceWarningIgnored);
     if (f.ok()) a.extra = f.rest();
-    if (f.ok() && !allFinite(a.extra)) f.fail("non-finite number");
+    if (f.ok() && !allFinite(a.extra)) f.fail("holds a number that is not finite");
     if (!f.ok()) {
-        if (why) *why = "atom: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return a;
 }
 
-std::optional<Bond> bondFromJson(const Json& v, std::string* why) {
+std::optional<Bond> bondFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Bond b;
-    Fields f(v, err);
+    Fields f(v, err, field);
     f.reqInt("a", b.a);
     f.reqInt("b", b.b);
     std::optional<int> order;
     f.optInt("order", order);
-    if (order && (*order < 1 || *order > 3)) f.fail("order is not 1, 2 or 3");
+    if (order && (*order < 1 || *order > 3)) f.failAt("order", "is not 1, 2 or 3");
     b.order = order.value_or(1);
     f.optStr("stereo", b.stereo);
     f.optStr("boldPart", b.boldPart);
@@ -528,16 +601,16 @@ std::optional<Bond> bondFromJson(const Json& v, std::string* why) {
     f.optInt("component3d", b.component3d);
     if (f.ok()) b.extra = f.rest();
     if (!f.ok()) {
-        if (why) *why = "bond: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return b;
 }
 
-std::optional<Anchor> anchorFromJson(const Json& v, std::string* why) {
+std::optional<Anchor> anchorFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Anchor an;
-    Fields f(v, err);
+    Fields f(v, err, field);
     f.reqStr("kind", an.kind);
     if (an.kind == "atom" || an.kind == "charge") {
         f.reqInt("id", an.id);
@@ -555,18 +628,18 @@ std::optional<Anchor> anchorFromJson(const Json& v, std::string* why) {
         f.reqNum("y", an.y);
     }
     if (f.ok()) an.extra = f.rest();
-    if (f.ok() && !allFinite(an.extra)) f.fail("non-finite number");
+    if (f.ok() && !allFinite(an.extra)) f.fail("holds a number that is not finite");
     if (!f.ok()) {
-        if (why) *why = "anchor: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return an;
 }
 
-std::optional<Arrow> arrowFromJson(const Json& v, std::string* why) {
+std::optional<Arrow> arrowFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Arrow a;
-    Fields f(v, err);
+    Fields f(v, err, field);
     f.reqStr("type", a.type);
     for (auto [key, end] : {std::pair{"from", &a.from}, std::pair{"to", &a.to}}) {
         if (const Json* e = f.need(key)) {
@@ -575,7 +648,7 @@ std::optional<Arrow> arrowFromJson(const Json& v, std::string* why) {
             if (an)
                 *end = std::move(*an);
             else
-                f.fail(std::string(key) + " " + inner);
+                f.failAt(key, inner);
         }
     }
     f.optBool("flipped", a.flipped);
@@ -595,24 +668,28 @@ std::optional<Arrow> arrowFromJson(const Json& v, std::string* why) {
     f.optStr("lineStyle", a.lineStyle);
     if (f.ok()) a.extra = f.rest();
     if (!f.ok()) {
-        if (why) *why = "arrow: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return a;
 }
 
-std::optional<Text> textFromJson(const Json& v, std::string* why) {
+std::optional<Text> textFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Text t;
-    Fields f(v, err);
-    f.reqInt("id", t.id);
+    Fields f(v, err, field);
+    f.reqId("id", t.id);
     f.reqNum("x", t.x);
     f.reqNum("y", t.y);
     if (const Json* s = f.want("text")) {
-        if (s->is_string())
-            t.text = s->get<std::string>();
+        if (!s->is_string())
+            f.failAt("text", "is not a text");
+        else if (s->get_ref<const std::string&>().size() > kMaxTextBytes)
+            f.failAt("text", "is " + std::to_string(s->get_ref<const std::string&>().size()) +
+                                 " bytes long; a text may have at most " +
+                                 std::to_string(kMaxTextBytes));
         else
-            f.fail("text is not a text");
+            t.text = s->get<std::string>();
     }
     f.optNum("size", t.size);
     f.optBool("bold", t.bold);
@@ -624,80 +701,94 @@ std::optional<Text> textFromJson(const Json& v, std::string* why) {
     f.optStr("align", t.align);
     if (f.ok()) t.extra = f.rest();
     if (!f.ok()) {
-        if (why) *why = "text: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return t;
 }
 
-std::optional<Component3D> componentFromJson(const Json& v, std::string* why) {
+std::optional<Component3D> componentFromJson(const Json& v, std::string* why, std::string* field) {
     std::string err;
     Component3D c;
-    Fields f(v, err);
-    f.reqInt("id", c.id);
+    Fields f(v, err, field);
+    f.reqId("id", c.id);
     f.optStr("name", c.name);
     std::optional<std::vector<int>> ids;
     f.optIntList("atomIds", ids);
     c.atomIds = ids.value_or(std::vector<int>{});
     if (f.ok()) c.extra = f.rest();
     if (!f.ok()) {
-        if (why) *why = "3D component: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     return c;
 }
 
-std::optional<Mol> molFromJson(const Json& v, std::string* why) {
+std::optional<Mol> molFromJson(const Json& v, std::string* why, JsonPath* where) {
     std::string err;
-    auto fail = [&](const std::string& e) -> std::optional<Mol> {
+    auto fail = [&](const std::string& e, JsonPath at = {}) -> std::optional<Mol> {
         if (why) *why = e;
+        if (where) *where = std::move(at);
         return std::nullopt;
     };
-    if (!v.is_object()) return fail("mol is not an object");
-    if (!v.contains("atoms") || !v["atoms"].is_array()) return fail("mol has no atoms list");
-    if (!v.contains("bonds") || !v["bonds"].is_array()) return fail("mol has no bonds list");
-    if (!allFinite(v)) return fail("non-finite number");
+    if (!v.is_object()) return fail("\"mol\" is not an object");
+    for (const char* key : {"atoms", "bonds"})
+        if (!v.contains(key) || !v[key].is_array())
+            return fail("\"mol\" has no \"" + std::string(key) + "\" list",
+                        v.contains(key) ? JsonPath{std::string(key)} : JsonPath{});
+    if (auto at = nonFinite(v)) return fail("a number is not finite", *at);
+    for (const char* key : {"atoms", "bonds", "arrows", "texts", "images", "brackets", "fills",
+                            "components3d", "aromCircleRings", "analysisOrder"}) {
+        auto it = v.find(key);
+        if (it == v.end() || !it->is_array()) continue;
+        const std::string k = key;
+        const std::size_t most = k == "atoms"   ? kMaxAtoms
+                                 : k == "bonds" ? kMaxBonds
+                                                : kMaxListEntries;
+        if (it->size() > most)
+            return fail("\"" + k + "\" has " + std::to_string(it->size()) +
+                            " entries; a document may hold at most " + std::to_string(most),
+                        {k});
+    }
 
     Mol mol;
-    mol.atoms.reserve(v["atoms"].size());
-    for (const auto& item : v["atoms"]) {
-        auto a = atomFromJson(item, &err);
-        if (!a) return fail(err);
-        mol.atoms.push_back(std::move(*a));
-    }
-    mol.bonds.reserve(v["bonds"].size());
-    for (const auto& item : v["bonds"]) {
-        auto b = bondFromJson(item, &err);
-        if (!b) return fail(err);
-        mol.bonds.push_back(std::move(*b));
-    }
     unsigned& present = mol.listsPresent;
+    unsigned none = 0;
     auto withWhy = [](auto fn) {
-        return [fn](const Json& item, std::string& e) { return fn(item, &e); };
+        return [fn](const Json& item, std::string& e, std::string* field) {
+            return fn(item, &e, field);
+        };
     };
-    if (!readList(v, "arrows", mol.arrows, ListArrows, present, err, withWhy(arrowFromJson)) ||
-        !readList(v, "texts", mol.texts, ListTexts, present, err, withWhy(textFromJson)) ||
-        !readList(v, "images", mol.images, ListImages, present, err, imageFromJson) ||
-        !readList(v, "brackets", mol.brackets, ListBrackets, present, err, bracketFromJson) ||
-        !readList(v, "fills", mol.fills, ListFills, present, err, fillFromJson) ||
-        !readList(v, "components3d", mol.components3d, ListComponents3d, present, err,
-                  withWhy(componentFromJson)) ||
-        !readList(v, "aromCircleRings", mol.aromCircleRings, ListAromCircleRings, present, err,
-                  [](const Json& item, std::string& e) -> std::optional<std::string> {
+    if (!readList(v, "atoms", "atom", mol.atoms, 0, none, err, where, withWhy(atomFromJson)) ||
+        !readList(v, "bonds", "bond", mol.bonds, 0, none, err, where, withWhy(bondFromJson)) ||
+        !readList(v, "arrows", "arrow", mol.arrows, ListArrows, present, err, where,
+                  withWhy(arrowFromJson)) ||
+        !readList(v, "texts", "text", mol.texts, ListTexts, present, err, where,
+                  withWhy(textFromJson)) ||
+        !readList(v, "images", "image", mol.images, ListImages, present, err, where,
+                  imageFromJson) ||
+        !readList(v, "brackets", "bracket", mol.brackets, ListBrackets, present, err, where,
+                  bracketFromJson) ||
+        !readList(v, "fills", "fill", mol.fills, ListFills, present, err, where, fillFromJson) ||
+        !readList(v, "components3d", "3D component", mol.components3d, ListComponents3d, present,
+                  err, where, withWhy(componentFromJson)) ||
+        !readList(v, "aromCircleRings", "ring key", mol.aromCircleRings, ListAromCircleRings,
+                  present, err, where,
+                  [](const Json& item, std::string& e, std::string*) -> std::optional<std::string> {
                       if (item.is_string()) return item.get<std::string>();
-                      e = "ring key is not a text";
+                      e = "is not a text";
                       return std::nullopt;
                   }) ||
-        !readList(v, "analysisOrder", mol.analysisOrder, ListAnalysisOrder, present, err,
-                  [](const Json& item, std::string& e) -> std::optional<int> {
-                      if (item.is_number() &&
-                          item.get<double>() == std::floor(item.get<double>()) &&
-                          std::abs(item.get<double>()) < 2e9)
-                          return static_cast<int>(item.get<double>());
-                      e = "molecule key is not an integer";
-                      return std::nullopt;
-                  }))
-        return fail(err);
+        !readList(
+            v, "analysisOrder", "molecule key", mol.analysisOrder, ListAnalysisOrder, present, err,
+            where, [](const Json& item, std::string& e, std::string*) -> std::optional<int> {
+                if (item.is_number() && item.get<double>() == std::floor(item.get<double>()) &&
+                    std::abs(item.get<double>()) < 2e9)
+                    return static_cast<int>(item.get<double>());
+                e = "is not a whole number";
+                return std::nullopt;
+            }))
+        return fail(err, where ? *where : JsonPath{});
 
     static const std::set<std::string> known = {
         "atoms",    "bonds", "arrows",       "texts",           "images",
@@ -705,16 +796,35 @@ std::optional<Mol> molFromJson(const Json& v, std::string* why) {
     for (auto it = v.begin(); it != v.end(); ++it)
         if (!known.count(it.key())) mol.extra[it.key()] = it.value();
 
-    std::unordered_set<int> ids;
+    // Atom id -> its position in the list, for sentences that name both.
+    std::unordered_map<int, std::size_t> ids;
     ids.reserve(mol.atoms.size() * 2);
-    for (const auto& a : mol.atoms)
-        if (!ids.insert(a.id).second) return fail("duplicate atom id " + std::to_string(a.id));
-    std::set<std::pair<int, int>> pairs;
-    for (const auto& b : mol.bonds) {
-        if (!ids.count(b.a) || !ids.count(b.b)) return fail("bond names a missing atom");
-        if (b.a == b.b) return fail("bond joins an atom to itself");
-        if (!pairs.insert({std::min(b.a, b.b), std::max(b.a, b.b)}).second)
-            return fail("two bonds join the same atoms");
+    for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
+        auto [at, fresh] = ids.emplace(mol.atoms[i].id, i);
+        if (!fresh)
+            return fail("atom " + std::to_string(i + 1) + " has the id " +
+                            std::to_string(mol.atoms[i].id) + ", which atom " +
+                            std::to_string(at->second + 1) + " has already",
+                        {std::string("atoms"), i, std::string("id")});
+    }
+    std::map<std::pair<int, int>, std::size_t> pairs;
+    for (std::size_t i = 0; i < mol.bonds.size(); ++i) {
+        const Bond& b = mol.bonds[i];
+        const std::string bond = "bond " + std::to_string(i + 1);
+        for (auto [end, id] : {std::pair{"a", b.a}, std::pair{"b", b.b}})
+            if (!ids.count(id))
+                return fail(bond + " refers to atom " + std::to_string(id) +
+                                ", which does not exist",
+                            {std::string("bonds"), i, std::string(end)});
+        if (b.a == b.b)
+            return fail(bond + " joins atom " + std::to_string(b.a) + " to itself",
+                        {std::string("bonds"), i});
+        auto [at, fresh] = pairs.emplace(std::pair{std::min(b.a, b.b), std::max(b.a, b.b)}, i);
+        if (!fresh)
+            return fail(bond + " joins atoms " + std::to_string(b.a) + " and " +
+                            std::to_string(b.b) + ", which bond " + std::to_string(at->second + 1) +
+                            " joins already",
+                        {std::string("bonds"), i});
     }
     return mol;
 }
@@ -728,7 +838,7 @@ std::optional<Camera> cameraFromJson(const Json& v, std::string* why) {
     f.optNum("cy", cy);
     f.optNum("zoom", zoom);
     if (!f.ok()) {
-        if (why) *why = "cam: " + err;
+        if (why) *why = err;
         return std::nullopt;
     }
     cam.cx = cx.value_or(0);

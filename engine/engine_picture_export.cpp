@@ -2,6 +2,8 @@
 
 #include "engine/picture_document.h"
 
+#include <cmath>
+
 namespace bondscape {
 
 std::string pictureSheetJson(const Engine& engine) {
@@ -20,6 +22,32 @@ std::optional<std::string> editablePicture(const Engine& engine, PictureFormat f
     if (format == PictureFormat::Svg) return embedInSvg(*bytes, pictureSheetJson(engine));
     if (format == PictureFormat::Png) return embedInPng(*bytes, pictureSheetJson(engine));
     return bytes;
+}
+
+namespace {
+
+bool isRaster(PictureFormat format) {
+    return format == PictureFormat::Png || format == PictureFormat::Tiff;
+}
+
+double rasterScale(const PictureOptions& options) {
+    return std::isfinite(options.dpi) && options.dpi > 0 ? options.dpi / 96 : options.scale;
+}
+
+} // namespace
+
+std::string pictureFailure(const Engine& engine, PictureFormat format,
+                           const PictureOptions& options) {
+    std::string sentence = "Could not draw the picture.";
+    if (!isRaster(format)) return sentence;
+    const std::string svg = engine.exportSVG(options.selectionOnly, options.transparent);
+    if (auto problem = rasterSizeProblem(svg, rasterScale(options)))
+        sentence += " (" + *problem + ")";
+    return sentence;
+}
+
+std::optional<double> largestPictureScale(const Engine& engine, const PictureOptions& options) {
+    return largestRasterScale(engine.exportSVG(options.selectionOnly, options.transparent));
 }
 
 } // namespace bondscape

@@ -16,4 +16,11 @@ std::string pictureSheetJson(const Engine& engine);
 std::optional<std::string> editablePicture(const Engine& engine, PictureFormat format,
                                            const PictureOptions& options = {});
 
+// What to tell the user when editablePicture gives nothing: "Could not draw the picture.",
+// and after it, when the picture is too large, its size and the limits.
+std::string pictureFailure(const Engine& engine, PictureFormat format,
+                           const PictureOptions& options = {});
+// The largest scale at which a raster picture of the sheet fits the limits, for advice.
+std::optional<double> largestPictureScale(const Engine& engine, const PictureOptions& options);
+
 } // namespace bondscape

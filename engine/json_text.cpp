@@ -197,10 +197,206 @@ std::string toJsonText(const Json& value, int indent) {
     return out;
 }
 
+namespace {
+
+// The first position where lists and objects nest deeper than the limit, outside strings.
+std::optional<std::size_t> tooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Json> parseJsonText(std::string_view text) {
+    if (tooDeep(text)) return std::nullopt;
     Json v = Json::parse(text.begin(), text.end(), nullptr, false);
     if (v.is_discarded()) return std::nullopt;
     return v;
+}
+
+std::optional<Json> parseJsonText(std::string_view text, std::string* why) {
+    if (auto at = tooDeep(text)) {
+        if (why) {
+            const auto upTo = text.substr(0, *at);
+            *why = "line " + std::to_string(1 + std::count(upTo.begin(), upTo.end(), '\n')) +
+                   ": lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
+                   " levels";
+        }
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        if (why) {
+            // Without the library's "[json.exception.parse_error.101] " tag.
+            std::string what = e.what();
+            const std::size_t tag = what.find("] ");
+            *why = tag == std::string::npos ? what : what.substr(tag + 2);
+        }
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Walks JSON text that is known to parse, without building values.
+class JsonScan {
+public:
+    explicit JsonScan(std::string_view text) : t_(text) {}
+
+    std::size_t pos() const { return pos_; }
+
+    void skipSpace() {
+        while (pos_ < t_.size() &&
+               (t_[pos_] == ' ' || t_[pos_] == '\n' || t_[pos_] == '\r' || t_[pos_] == '\t'))
+            ++pos_;
+    }
+    bool at(char c) const { return pos_ < t_.size() && t_[pos_] == c; }
+    bool take(char c) {
+        skipSpace();
+        if (!at(c)) return false;
+        ++pos_;
+        return true;
+    }
+    // A string literal, decoded; none when the text has no string here.
+    std::optional<std::string> string() {
+        skipSpace();
+        const std::size_t start = pos_;
+        if (!skipString()) return std::nullopt;
+        auto v = parseJsonText(t_.substr(start, pos_ - start));
+        if (!v || !v->is_string()) return std::nullopt;
+        return v->get<std::string>();
+    }
+    // Any value, nested ones included, without recursion.
+    void skipValue() {
+        skipSpace();
+        int depth = 0;
+        do {
+            if (pos_ >= t_.size()) return;
+            const char c = t_[pos_];
+            if (c == '"') {
+                skipString();
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++pos_;
+            } else if (c == '}' || c == ']') {
+                --depth;
+                ++pos_;
+            } else if (depth > 0 &&
+                       (c == ',' || c == ':' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+                ++pos_;
+            } else {
+                while (pos_ < t_.size() &&
+                       std::string_view(",]} \n\r\t").find(t_[pos_]) == std::string_view::npos)
+                    ++pos_;
+            }
+        } while (depth > 0);
+    }
+
+private:
+    bool skipString() {
+        if (!at('"')) return false;
+        ++pos_;
+        while (pos_ < t_.size() && t_[pos_] != '"')
+            pos_ += t_[pos_] == '\\' ? 2 : 1;
+        if (pos_ >= t_.size()) return false;
+        ++pos_;
+        return true;
+    }
+
+    std::string_view t_;
+    std::size_t pos_ = 0;
+};
+
+// Moves the scan onto the member `key` of the object it is at.
+bool enterKey(JsonScan& scan, const std::string& key) {
+    if (!scan.take('{')) return false;
+    if (scan.take('}')) return false;
+    do {
+        auto name = scan.string();
+        if (!name || !scan.take(':')) return false;
+        scan.skipSpace();
+        if (*name == key) return true;
+        scan.skipValue();
+    } while (scan.take(','));
+    return false;
+}
+
+// Moves the scan onto entry `index` of the list it is at.
+bool enterIndex(JsonScan& scan, std::size_t index) {
+    if (!scan.take('[')) return false;
+    if (scan.take(']')) return false;
+    for (std::size_t i = 0; i < index; ++i) {
+        scan.skipValue();
+        if (!scan.take(',')) return false;
+    }
+    scan.skipSpace();
+    return true;
+}
+
+} // namespace
+
+int jsonPathLine(std::string_view text, const JsonPath& path) {
+    JsonScan scan(text);
+    scan.skipSpace();
+    std::size_t reached = scan.pos();
+    for (const auto& step : path) {
+        const bool found = std::holds_alternative<std::string>(step)
+                               ? enterKey(scan, std::get<std::string>(step))
+                               : enterIndex(scan, std::get<std::size_t>(step));
+        if (!found) break;
+        reached = scan.pos();
+    }
+    const auto upTo = text.substr(0, std::min(reached, text.size()));
+    return 1 + static_cast<int>(std::count(upTo.begin(), upTo.end(), '\n'));
+}
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = s[i];
+        std::size_t len = c < 0x80                 ? 1
+                          : c >= 0xC2 && c <= 0xDF ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (s[i + k] & 0xC0) == 0x80;
+        if (ok && len == 3) {
+            // No overlong forms and no surrogates.
+            ok = !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] >= 0xA0);
+        } else if (ok && len == 4) {
+            ok = !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] >= 0x90);
+        }
+        if (ok) {
+            out.append(text.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::uint32_t fnv1aUtf16(std::string_view text) {

@@ -32,12 +32,18 @@ bool isOpenableExtension(std::string_view e) {
     return e == ".bsc" || e == ".mol" || e == ".sdf" || e == ".svg" || e == ".png";
 }
 
-std::optional<SheetSnapshot> sheetFromEmbedded(std::string_view json, bool* isRecord) {
-    auto parsed = parseJsonText(json);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
+std::optional<SheetSnapshot> sheetFromEmbedded(std::string_view json, bool* isRecord,
+                                               std::string* why) {
+    auto parsed = parseJsonText(json, why);
+    if (!parsed) return std::nullopt;
+    if (!parsed->is_object()) {
+        if (why) *why = "the carried text is not a JSON object";
+        return std::nullopt;
+    }
     if (isRecord) *isRecord = !parsed->contains("mol");
     if (parsed->contains("mol")) {
-        if (auto sheet = snapshotFromJson(*parsed)) {
+        JsonPath at;
+        if (auto sheet = snapshotFromJson(*parsed, why, &at)) {
             // A picture brings its drawing back, not the history of how it was made.
             sheet->history.clear();
             sheet->future.clear();
@@ -46,7 +52,10 @@ std::optional<SheetSnapshot> sheetFromEmbedded(std::string_view json, bool* isRe
         return std::nullopt;
     }
     auto rec = clipboardFromJson(*parsed);
-    if (!rec) return std::nullopt;
+    if (!rec) {
+        if (why) *why = "the carried structure record breaks the clipboard's rules";
+        return std::nullopt;
+    }
     SheetSnapshot sheet;
     pasteRecord(sheet.mol, *rec, Point{0, 0});
     return sheet;
@@ -56,9 +65,12 @@ std::optional<Json> structureRecordFromEmbedded(std::string_view json) {
     auto sheet = sheetFromEmbedded(json);
     if (!sheet) return std::nullopt;
     Selection all;
-    for (const auto& a : sheet->mol.atoms) all.atoms.insert(a.id);
-    for (const auto& t : sheet->mol.texts) all.texts.insert(t.id);
-    for (int i = 0; i < static_cast<int>(sheet->mol.arrows.size()); ++i) all.arrows.insert(i);
+    for (const auto& a : sheet->mol.atoms)
+        all.atoms.insert(a.id);
+    for (const auto& t : sheet->mol.texts)
+        all.texts.insert(t.id);
+    for (int i = 0; i < static_cast<int>(sheet->mol.arrows.size()); ++i)
+        all.arrows.insert(i);
     auto rec = gatherCopy(sheet->mol, all);
     if (!rec) return std::nullopt;
     return clipboardToJson(*rec);
@@ -78,13 +90,17 @@ SheetRead sheetFromFile(std::string_view bytes, std::string_view extension) {
                           "as a document.");
         SheetRead r;
         bool isRecord = false;
-        r.sheet = sheetFromEmbedded(*embedded, &isRecord);
+        r.sheet = sheetFromEmbedded(*embedded, &isRecord, &r.detail);
         if (!r.sheet) r.error = "The drawing carried by this picture is damaged.";
         r.needsFit = isRecord; // a copied selection has no view of its own
         return r;
     }
     OpenedText opened = openDocumentText(bytes);
-    if (!opened.sheet) return failed(opened.error);
+    if (!opened.sheet) {
+        SheetRead r = failed(opened.error);
+        r.detail = std::move(opened.detail);
+        return r;
+    }
     SheetRead r;
     r.sheet = std::move(opened.sheet);
     r.isDocument = true;

@@ -12,6 +12,8 @@ packages=(
     librsvg2-bin
     # a second chemistry toolkit: tests check that it reads our SMILES as the same molecule
     openbabel
+    # CPU time of each fuzz run (scripts/fuzz.sh)
+    time
 )
 
 missing=()

@@ -18,22 +18,6 @@ bool pasteRecord(Engine& engine, const Json& record, std::optional<QPointF> at) 
     return at ? engine.pasteSelection(at->x(), at->y()) : engine.pasteSelection();
 }
 
-// A structure carried inside the clipboard's pictures (an SVG's metadata, a PNG's text chunk),
-// as pictures of ours come back from slides and documents.
-std::optional<Json> carriedStructure(const ClipboardContents& contents) {
-    if (contents.image) {
-        const QString carried = contents.image->text(QStringLiteral("bondscape"));
-        if (!carried.isEmpty())
-            if (auto rec = structureRecordFromEmbedded(carried.toStdString())) return rec;
-    }
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return std::nullopt;
-    const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
-    if (svg.isEmpty() || svg.size() > kClipMaxSvgBytes) return std::nullopt;
-    auto embedded = embeddedInSvg(svg.toStdString());
-    return embedded ? structureRecordFromEmbedded(*embedded) : std::nullopt;
-}
-
 } // namespace
 
 FlowResult copySelectionToClipboard(Engine& engine, DesktopHost& host, ClipboardMemory* memory) {
@@ -80,7 +64,9 @@ FlowResult pasteFromClipboard(Engine& engine, DesktopHost& host, std::optional<Q
                               const ClipboardMemory* memory) {
     const ClipboardContents contents = host.clipboard().read();
     if (contents.structure && pasteRecord(engine, *contents.structure, at)) return {true, {}};
-    if (auto carried = carriedStructure(contents); carried && pasteRecord(engine, *carried, at))
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (auto carried = carriedStructure(data, contents.image);
+        carried && pasteRecord(engine, *carried, at))
         return {true, {}};
     if (contents.image) {
         // Our own copy, come back without its record (another program passed the pixels on):

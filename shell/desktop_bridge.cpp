@@ -125,7 +125,7 @@ bool DesktopBridge::mayReplaceSheet() {
 bool DesktopBridge::applySheet(const SheetRead& read, const QString& name,
                                std::optional<QString> documentPath) {
     if (!read.sheet) {
-        ui_.toast(QString::fromStdString(read.error));
+        ui_.toast(QString::fromStdString(read.message()));
         return false;
     }
     if (!mayReplaceSheet()) return false;
@@ -273,6 +273,7 @@ bool DesktopBridge::exportSheet(ExportKind kind) {
     case ExportKind::Png:
         extension = "png", mime = "image/png";
         data = editablePicture(engine_, PictureFormat::Png);
+        if (!data) error = pictureFailure(engine_, PictureFormat::Png);
         break;
     case ExportKind::Mol: {
         extension = "mol", mime = "chemical/x-mdl-molfile";

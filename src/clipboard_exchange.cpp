@@ -1,5 +1,9 @@
 #include "src/clipboard_exchange.h"
 
+#include "engine/json_text.h"
+#include "engine/picture_document.h"
+#include "engine/sheet_from_file.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,16 +19,55 @@ QByteArray tenDigits(qsizetype n) {
     return QByteArray::number(static_cast<qlonglong>(n)).rightJustified(10, '0');
 }
 
-// Decodes a picture after checking its size, so a hostile header never makes us allocate a
-// giant image.
-std::optional<QImage> decodeCapped(const QByteArray& bytes, QString* why = nullptr) {
+bool sideOk(int n) {
+    return n >= 1 && n <= kClipMaxSide;
+}
+
+// The number after `key` in an HTML clipboard header ("StartFragment:0000000137"); none when
+// the key is missing or its digits do not make a number that fits.
+std::optional<qsizetype> headerNumber(const QByteArray& html, const QByteArray& key) {
+    const qsizetype at = html.indexOf(key);
+    if (at < 0 || at > 512) return std::nullopt;
+    qsizetype i = at + key.size();
+    qint64 v = 0;
+    int digits = 0;
+    while (i < html.size() && html[i] >= '0' && html[i] <= '9' && digits < 12) {
+        v = v * 10 + (html[i] - '0');
+        ++i, ++digits;
+    }
+    if (digits == 0 || v > html.size()) return std::nullopt;
+    return static_cast<qsizetype>(v);
+}
+
+std::optional<QByteArray> startsWithSvg(QByteArray fragment) {
+    fragment = fragment.trimmed();
+    if (!fragment.startsWith("<svg")) return std::nullopt;
+    return fragment;
+}
+
+} // namespace
+
+std::optional<QImage> decodeClipboardImage(const QByteArray& bytes, QString* why) {
+    // Only the formats a clipboard picture comes in; the other image plug-ins never see
+    // clipboard bytes.
+    const char* format = bytes.startsWith("\x89PNG\r\n\x1a\n") ? "png"
+                         : bytes.startsWith("BM")              ? "bmp"
+                                                               : nullptr;
+    if (!format) {
+        if (why) *why = QStringLiteral("not a PNG or BMP picture");
+        return std::nullopt;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > kClipMaxSide || size.height() > kClipMaxSide || size.isEmpty())) {
+    if (!size.isValid()) {
+        if (why) *why = reader.errorString();
+        return std::nullopt;
+    }
+    if (!sideOk(size.width()) || !sideOk(size.height()) ||
+        qint64(size.width()) * size.height() > kClipMaxPixels) {
         if (why) *why = QStringLiteral("dimensions");
         return std::nullopt;
     }
@@ -36,11 +79,43 @@ std::optional<QImage> decodeCapped(const QByteArray& bytes, QString* why = nullp
     return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
-bool sideOk(int n) {
-    return n >= 1 && n <= kClipMaxSide;
+std::optional<QByteArray> svgInHtmlClipboard(const QByteArray& html) {
+    if (html.size() > kClipMaxSvgBytes + 1024) return std::nullopt;
+    const auto start = headerNumber(html, "StartFragment:");
+    const auto end = headerNumber(html, "EndFragment:");
+    if (start && end && *start <= *end)
+        if (auto svg = startsWithSvg(html.mid(*start, *end - *start))) return svg;
+    const QByteArray open = "<!--StartFragment-->", close = "<!--EndFragment-->";
+    const qsizetype from = html.indexOf(open);
+    if (from >= 0) {
+        const qsizetype to = html.indexOf(close, from + open.size());
+        if (to >= 0)
+            if (auto svg = startsWithSvg(html.mid(from + open.size(), to - from - open.size())))
+                return svg;
+    }
+    const qsizetype svgOpen = html.indexOf("<svg");
+    const qsizetype svgClose = svgOpen < 0 ? -1 : html.indexOf("</svg>", svgOpen);
+    if (svgClose < 0) return std::nullopt;
+    return html.mid(svgOpen, svgClose + 6 - svgOpen);
 }
 
-} // namespace
+std::optional<Json> carriedStructure(const QMimeData* data, const std::optional<QImage>& image) {
+    if (image) {
+        const QString carried = image->text(QStringLiteral("bondscape"));
+        if (!carried.isEmpty())
+            if (auto rec = structureRecordFromEmbedded(carried.toStdString())) return rec;
+    }
+    if (!data) return std::nullopt;
+    auto fromSvg = [](const QByteArray& svg) -> std::optional<Json> {
+        if (svg.isEmpty() || svg.size() > kClipMaxSvgBytes) return std::nullopt;
+        auto embedded = embeddedInSvg(std::string_view(svg.constData(), size_t(svg.size())));
+        return embedded ? structureRecordFromEmbedded(*embedded) : std::nullopt;
+    };
+    if (auto rec = fromSvg(data->data(QStringLiteral("image/svg+xml")))) return rec;
+    if (!data->hasHtml()) return std::nullopt;
+    const auto svg = svgInHtmlClipboard(data->data(QStringLiteral("text/html")));
+    return svg ? fromSvg(*svg) : std::nullopt;
+}
 
 QByteArray htmlClipboardText(const QByteArray& svg) {
     const qsizetype n = svg.size();
@@ -125,7 +200,7 @@ QString ClipboardExchange::write(const Json& structure, const QString& html,
     if (pngBytes.isEmpty() || pngBytes.size() > kClipMaxPngBytes)
         return QStringLiteral("The clipboard image is invalid.");
     QString why;
-    auto image = decodeCapped(pngBytes, &why);
+    auto image = decodeClipboardImage(pngBytes, &why);
     if (!image) {
         if (why == QStringLiteral("dimensions"))
             return QStringLiteral("The clipboard image dimensions are invalid.");
@@ -172,10 +247,12 @@ ClipboardContents ClipboardExchange::read() const {
     // PNG bytes first (their size is checked before decoding), else the platform's image.
     std::optional<QImage> image;
     const QByteArray pngData = data->data(QStringLiteral("image/png"));
-    if (!pngData.isEmpty() && pngData.size() <= kClipMaxPngBytes) image = decodeCapped(pngData);
+    if (!pngData.isEmpty() && pngData.size() <= kClipMaxPngBytes)
+        image = decodeClipboardImage(pngData);
     if (!image && data->hasImage()) {
         QImage decoded = qvariant_cast<QImage>(data->imageData());
-        if (!decoded.isNull() && sideOk(decoded.width()) && sideOk(decoded.height()))
+        if (!decoded.isNull() && sideOk(decoded.width()) && sideOk(decoded.height()) &&
+            qint64(decoded.width()) * decoded.height() <= kClipMaxPixels)
             image = decoded.convertToFormat(QImage::Format_RGBA8888);
     }
     if (!image) {
@@ -195,10 +272,11 @@ ClipboardContents ClipboardExchange::read() const {
     // Another Bondscape's copy: the structure counts only beside the image it was written with.
     const QByteArray own = data->data(QString::fromLatin1(kStructureMime));
     if (!own.isEmpty() && own.size() <= qsizetype(kClipMaxStructureBytes) + 64) {
-        Json parsed = Json::parse(own.toStdString(), nullptr, false);
-        if (parsed.is_object() && parsed.value("fingerprint", Json()) ==
-                                      Json(QString::number(fingerprint, 16).toStdString()))
-            out.structure = parsed.value("structure", Json());
+        const auto parsed = parseJsonText(std::string_view(own.constData(), size_t(own.size())));
+        if (parsed && parsed->is_object() &&
+            parsed->value("fingerprint", Json()) ==
+                Json(QString::number(fingerprint, 16).toStdString()))
+            out.structure = parsed->value("structure", Json());
     }
     return out;
 }

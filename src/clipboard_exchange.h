@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMimeData>
 #include <QString>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,9 @@ inline constexpr qsizetype kClipMaxSvgBytes = 10'000'000;
 inline constexpr std::size_t kClipMaxStructureBytes = 10'000'000;
 inline constexpr qsizetype kClipMaxPngBytes = 50'000'000;
 inline constexpr int kClipMaxSide = 16384;
+// A decoded clipboard picture takes 4 bytes a pixel: 64 megapixels is 256 MB, checked from the
+// header before anything is decoded.
+inline constexpr qint64 kClipMaxPixels = 64LL * 1024 * 1024;
 // Bondscape's own clipboard format: {"fingerprint": hex, "structure": record}.
 inline constexpr const char* kStructureMime = "application/x-bondscape-structure+json";
 
@@ -30,6 +34,16 @@ quint64 imageFingerprint(const QImage& image);
 QString pixelFingerprint(const QImage& image);
 // The image as 8-bit RGBA, rows top to bottom, without padding.
 QByteArray rgbaBytes(const QImage& image);
+
+// The SVG inside HTML clipboard text: the fragment its offsets header names (the Windows
+// layout htmlClipboardText writes), else the markup between the fragment comments, else the
+// first svg element. None when there is no well-formed fragment that starts with "<svg".
+std::optional<QByteArray> svgInHtmlClipboard(const QByteArray& html);
+
+// A picture from the clipboard decoded as RGBA, PNG or BMP only; none when it is neither, when
+// its header names a size outside 1..kClipMaxSide a side or above kClipMaxPixels (checked
+// before decoding), or when it cannot be decoded. `why` gets the decoder's message.
+std::optional<QImage> decodeClipboardImage(const QByteArray& bytes, QString* why = nullptr);
 
 struct ClipboardContents {
     std::optional<Json> structure;
@@ -50,6 +64,11 @@ private:
     std::optional<Json> structure_;
     quint64 fingerprint_ = 0;
 };
+
+// A structure record carried by the clipboard's pictures, as pictures of ours come back from
+// slides and documents: the PNG's text chunk (`image`, when given), the SVG's metadata, or the
+// SVG inside the HTML. None when none of them carries a readable one.
+std::optional<Json> carriedStructure(const QMimeData* data, const std::optional<QImage>& image);
 
 void registerClipboardCommands(HostCommandTable& table, ClipboardExchange& clipboard);
 

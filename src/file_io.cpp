@@ -6,12 +6,20 @@
 
 namespace bondscape {
 
-FileRead readWholeFile(const QString& path) {
+FileRead readWholeFile(const QString& path, qint64 maxBytes) {
     FileRead r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         r.error = QStringLiteral("Could not open %1: %2")
                       .arg(QFileInfo(path).fileName(), f.errorString());
+        return r;
+    }
+    if (f.size() > maxBytes) {
+        r.error = QStringLiteral("Could not open %1: it is %2 bytes long, and the largest file "
+                                 "Bondscape reads is %3 bytes.")
+                      .arg(QFileInfo(path).fileName())
+                      .arg(f.size())
+                      .arg(maxBytes);
         return r;
     }
     r.bytes = f.readAll();

@@ -12,7 +12,11 @@ struct FileRead {
     QString error; // one sentence when bytes is empty
 };
 
-FileRead readWholeFile(const QString& path);
+// The largest file read whole (documents, structures, pictures, scripts): 200 MB.
+inline constexpr qint64 kMaxReadBytes = 200'000'000;
+
+// Refuses a file larger than `maxBytes` before reading any of it.
+FileRead readWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes);
 
 // Empty on success, else one sentence saying what failed.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);

@@ -24,7 +24,7 @@ QString writePictureFile(const Engine& engine, const QString& path, const Pictur
     const auto format = formatOf(path);
     if (!format) return "Cannot write " + QFileInfo(path).fileName() + " as a picture.";
     const auto bytes = editablePicture(engine, *format, options);
-    if (!bytes) return "Could not draw the picture.";
+    if (!bytes) return QString::fromStdString(pictureFailure(engine, *format, options));
     return writeFileAtomically(path,
                                QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
 }

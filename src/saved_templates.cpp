@@ -1,5 +1,6 @@
 #include "src/saved_templates.h"
 
+#include "engine/json_text.h"
 #include "src/settings_store.h"
 
 namespace bondscape {
@@ -27,9 +28,9 @@ std::vector<SavedTemplate> savedTemplates(const SettingsStore& settings) {
     std::vector<SavedTemplate> out;
     auto text = settings.value(settings_keys::kTemplates);
     if (!text) return out;
-    Json parsed = Json::parse(text->toStdString(), nullptr, false);
-    if (!parsed.is_array()) return out;
-    for (const auto& entry : parsed) {
+    const auto parsed = parseJsonText(text->toStdString());
+    if (!parsed || !parsed->is_array()) return out;
+    for (const auto& entry : *parsed) {
         if (!entry.is_object()) continue;
         auto name = entry.find("name");
         auto data = entry.find("data");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -23,10 +24,14 @@ SettingsStore::SettingsStore(QString folder) {
 }
 
 void SettingsStore::load() {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!QFileInfo::exists(path_)) return;
+    FileRead file = readWholeFile(path_, kMaxSettingsBytes);
+    if (!file.bytes) {
+        qWarning("%s Starting from defaults.", qPrintable(file.error));
+        return;
+    }
     QJsonParseError err{};
-    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    QJsonDocument doc = QJsonDocument::fromJson(*file.bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         qWarning("Settings file %s is unreadable; starting from defaults.", qPrintable(path_));
         return;

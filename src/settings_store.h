@@ -8,6 +8,9 @@
 
 namespace bondscape {
 
+// The largest settings file read: 64 MB (a recovery snapshot of many large sheets fits).
+inline constexpr qint64 kMaxSettingsBytes = 64LL * 1024 * 1024;
+
 class SettingsStore {
 public:
     // The folder defaults to BONDSCAPE_CONFIG_DIR, else the platform's config location.

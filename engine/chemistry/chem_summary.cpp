@@ -5,6 +5,7 @@
 #include "engine/smiles/smiles_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -66,7 +67,11 @@ std::optional<double> leadingNumber(const std::string& s) {
         while (end < s.size() && s[end] >= '0' && s[end] <= '9')
             ++end;
     }
-    return std::stod(s.substr(0, end));
+    // A label of a hundred digits is no count: from_chars says so instead of throwing.
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + end, v);
+    if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 // The reference view of a 3D component: its stored mode, else isometric when the camera is

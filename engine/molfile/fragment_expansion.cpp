@@ -13,6 +13,9 @@
 namespace bondscape {
 namespace {
 
+// A bracket atom's hydrogen count or charge beyond this is no chemistry (and would overflow).
+constexpr int kMaxBracketCount = 99;
+
 struct Parsed {
     struct PAtom {
         std::string el;
@@ -159,6 +162,7 @@ std::optional<Parsed> parse(std::string_view s) {
                 while (k < in.size() && isDigit(in[k])) {
                     h = h * 10 + (in[k++] - '0');
                     digits = true;
+                    if (h > kMaxBracketCount) return std::nullopt;
                 }
                 a.hcount = digits ? h : 1;
             }
@@ -170,6 +174,7 @@ std::optional<Parsed> parse(std::string_view s) {
                 while (k < in.size() && isDigit(in[k])) {
                     n = n * 10 + (in[k++] - '0');
                     digits = true;
+                    if (n > kMaxBracketCount) return std::nullopt;
                 }
                 a.q += sign * (digits ? n : 1);
             }

@@ -4,6 +4,7 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/valence.h"
 #include "engine/document_json.h"
+#include "engine/json_text.h"
 #include "engine/molfile/sdf_records.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ CtabRead readConnectionTable(std::string_view text) {
         for (char c : field(line, 31, 3))
             if (c != ' ') a.atom.el += c;
         if (a.atom.el.empty()) a.atom.el = "C";
+        a.atom.el = validUtf8(a.atom.el);
         a.blockCharge = chargeFromCode(intField(field(line, 36, 3)).value_or(0));
         atoms.push_back(std::move(a));
     }
@@ -216,8 +218,9 @@ CtabRead readConnectionTable(std::string_view text) {
             }
         } else if (startsWith(line, "A  ") && i + 1 < lines.size()) {
             auto atom = intField(field(line, 3, 3));
-            if (atom && *atom >= 1 && *atom <= atomCount)
-                aliases[*atom] = std::string(lines[i + 1]);
+            // An alias no document could hold as a label is left out.
+            if (atom && *atom >= 1 && *atom <= atomCount && lines[i + 1].size() <= kMaxLabelBytes)
+                aliases[*atom] = validUtf8(lines[i + 1]);
             ++i;
         }
     }
@@ -262,9 +265,17 @@ CtabRead readConnectionTable(std::string_view text) {
         probe.el = atoms[i].atom.el;
         probe.q = atoms[i].atom.q;
         if (atoms[i].atom.rad) probe.rad = true;
-        int remaining = orderSum[i] - static_cast<int>(hs.size());
-        int back = implicitHydrogens(probe, remaining, builtinsOnly);
-        int drop = std::min(back, static_cast<int>(hs.size()));
+        // As many go as come back implicitly, and never so many that the atom's hydrogen count
+        // changes (an oxygen with three would read back as water).
+        const int explicitCount = static_cast<int>(hs.size());
+        const auto total = [&](int dropped) {
+            return explicitCount - dropped +
+                   implicitHydrogens(probe, orderSum[i] - dropped, builtinsOnly);
+        };
+        int drop = std::min(implicitHydrogens(probe, orderSum[i] - explicitCount, builtinsOnly),
+                            explicitCount);
+        while (drop > 0 && total(drop) != total(0))
+            --drop;
         for (int k = 0; k < drop; ++k)
             keep[static_cast<std::size_t>(hs[static_cast<std::size_t>(k)])] = 0;
     }

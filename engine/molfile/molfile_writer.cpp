@@ -1,6 +1,7 @@
 #include "engine/molfile/molfile_writer.h"
 
 #include "engine/chemistry/elements.h"
+#include "engine/json_text.h"
 #include "engine/numeric.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace bondscape {
 namespace {
 
 constexpr int kMaxCount = 999;
+
+// A label as one line of the file: a line break inside it would end the property.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
 
 std::string padLeft(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
@@ -204,6 +212,23 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
                     " bonds.";
         return out;
     }
+    // Fixed columns hold only so much: a value that would spill into the next column would
+    // shift the rest of its line, and another program would read a different molecule.
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const OutAtom& a = atoms[i];
+        for (double v : {a.x, a.y, a.z})
+            if (fixedField(v, 10, 4).size() > 10) {
+                out.error = "Atom " + std::to_string(i + 1) + " lies at " + formatNumber(v) +
+                            ", further out than a molfile's coordinate columns reach "
+                            "(-9999.9999 to 99999.9999).";
+                return out;
+            }
+        if (a.q < -999 || a.q > 9999) {
+            out.error = "Atom " + std::to_string(i + 1) + " has the charge " +
+                        std::to_string(a.q) + ", more than a molfile's charge field holds.";
+            return out;
+        }
+    }
     // Bonds that cross into each group.
     for (auto& g : groups) {
         std::unordered_map<int, bool> inside;
@@ -230,7 +255,8 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
     // Labels that are no element travel as aliases of an R atom.
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].alias.empty())
-            t += "A  " + num(static_cast<long long>(i) + 1, 3) + "\n" + atoms[i].alias + "\n";
+            t += "A  " + num(static_cast<long long>(i) + 1, 3) + "\n" + oneLine(atoms[i].alias) +
+                 "\n";
     // Per-atom properties in groups of at most eight.
     auto propertyLines = [&](const char* tag, auto valueOf) {
         std::vector<std::pair<int, int>> entries;
@@ -275,7 +301,7 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
         };
         listLines("SAL", g.atoms);
         listLines("SBL", g.crossing);
-        t += "M  SMT" + index + " " + g.label + "\n";
+        t += "M  SMT" + index + " " + oneLine(g.label) + "\n";
     }
 
     t += "M  END\n";

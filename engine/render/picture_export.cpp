@@ -22,14 +22,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace bondscape {
 namespace {
 
 // Limits of a raster picture: beyond these the picture is refused rather than allocated.
-constexpr double kMaxSide = 16384;
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
 
 bool insideAtoms(const Anchor& an, const std::set<int>& ids) {
     if (an.kind == "atom" || an.kind == "charge" || an.kind == "lp") return ids.count(an.id) > 0;
@@ -262,14 +261,49 @@ std::optional<std::pair<double, double>> svgSize(const std::string& svg) {
     return std::make_pair(*wn, *hn);
 }
 
+namespace {
+
+bool rasterFits(double pw, double ph) {
+    return pw >= 1 && ph >= 1 && pw <= kMaxRasterSide && ph <= kMaxRasterSide &&
+           pw * ph <= kMaxRasterPixels;
+}
+
+} // namespace
+
+std::optional<std::string> rasterSizeProblem(const std::string& svg, double scale) {
+    const auto size = svgSize(svg);
+    if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
+    const double pw = roundHalfUp(size->first * scale), ph = roundHalfUp(size->second * scale);
+    if (rasterFits(pw, ph)) return std::nullopt;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "it would be %.0f × %.0f pixels; a picture may have at most %.0f pixels a side "
+                  "and %.0f in all",
+                  pw, ph, kMaxRasterSide, kMaxRasterPixels);
+    return std::string(text);
+}
+
+std::optional<double> largestRasterScale(const std::string& svg) {
+    const auto size = svgSize(svg);
+    if (!size) return std::nullopt;
+    // The bound from the limits, then down a hundredth at a time past rounding.
+    double best = std::min({kMaxRasterSide / size->first, kMaxRasterSide / size->second,
+                            std::sqrt(kMaxRasterPixels / (size->first * size->second))});
+    best = std::floor(best * 100) / 100;
+    while (best >= 0.01 &&
+           !rasterFits(roundHalfUp(size->first * best), roundHalfUp(size->second * best)))
+        best = std::round(best * 100 - 1) / 100;
+    if (best < 0.01) return std::nullopt;
+    return best;
+}
+
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
                                         const std::optional<Rgba>& background) {
     const auto size = svgSize(svg);
     if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
     const double pw = roundHalfUp(size->first * scale);
     const double ph = roundHalfUp(size->second * scale);
-    if (pw < 1 || ph < 1 || pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
-        return std::nullopt;
+    if (!rasterFits(pw, ph)) return std::nullopt;
     // Text placed and fonted in the SVG's own terms would come out elsewhere than on screen.
     QSvgRenderer renderer(QByteArray::fromStdString(svgTextForQtRenderer(svg)));
     if (!renderer.isValid()) return std::nullopt;

@@ -64,6 +64,18 @@ std::string emptySvg(int width, int height);
 // Width and height read back from an SVG document's svg element; none when unreadable.
 std::optional<std::pair<double, double>> svgSize(const std::string& svg);
 
+// The largest raster picture: pixels a side and in all (4 bytes each, so 256 MB).
+inline constexpr double kMaxRasterSide = 16384;
+inline constexpr double kMaxRasterPixels = 64.0 * 1024 * 1024;
+
+// Why the SVG cannot be rasterised at `scale` when its size is the reason: "it would be
+// 40046 × 1006 pixels; a picture may have at most 16384 pixels a side and 67108864 in all".
+// None when the size is within the limits.
+std::optional<std::string> rasterSizeProblem(const std::string& svg, double scale);
+// The largest scale, in hundredths and rounded down, at which the SVG fits the limits; none
+// when it cannot be read or does not fit even at 0.01.
+std::optional<double> largestRasterScale(const std::string& svg);
+
 // The SVG rasterised at `scale` into PNG bytes: round(W·scale) × round(H·scale) pixels, on
 // `background` unless it is none. None when the picture cannot be produced.
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,

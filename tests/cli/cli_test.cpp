@@ -80,15 +80,20 @@ TEST_F(CliTest, ConvertKeepsADocumentByteForByte) {
 }
 
 TEST_F(CliTest, MalformedDocumentsFailWithOneLine) {
-    const char* docs[] = {
-        "{",
-        R"({"format":"molvane","mol":{"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":0,"el":"C","x":1,"y":0}],"bonds":[]}})",
-        R"({"format":"molvane","mol":{"atoms":[{"id":0,"el":"C","x":0,"y":0}],"bonds":[{"a":0,"b":0}]}})",
+    const std::pair<const char*, const char*> docs[] = {
+        {"{", "parse error at line 1, column 2: syntax error while parsing object key - "
+              "unexpected end of input; expected string literal"},
+        {R"({"format":"molvane","mol":{"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":0,"el":"C","x":1,"y":0}],"bonds":[]}})",
+         "line 1: atom 2 has the id 0, which atom 1 has already"},
+        {R"({"format":"molvane","mol":{"atoms":[{"id":0,"el":"C","x":0,"y":0}],"bonds":[{"a":0,"b":0}]}})",
+         "line 1: bond 1 joins atom 0 to itself"},
     };
-    for (const char* d : docs) {
+    for (const auto& [d, why] : docs) {
         CliRun r = cli({"info", write("bad.bsc", d)});
         EXPECT_EQ(r.exitCode, 1) << d;
-        EXPECT_EQ(r.err, "This is not a valid Bondscape .bsc document.\n") << d;
+        EXPECT_EQ(r.err,
+                  "This is not a valid Bondscape .bsc document. (" + std::string(why) + ")\n")
+            << d;
         EXPECT_EQ(r.out, "") << d;
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/document_format.h"
 #include "engine/document_json.h"
 #include "engine/json_text.h"
+#include "engine/sheet_from_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,52 @@ TEST(DocumentFormat, MalformedDocumentsAreRefusedWithTheMessage) {
         EXPECT_FALSE(opened.sheet) << text;
         EXPECT_EQ(opened.error, "This is not a valid Bondscape .bsc document.") << text;
     }
+}
+
+// A refused document says what is wrong and on which line of the file, after the fixed
+// sentence.
+TEST(DocumentFormat, RefusalsNameTheLineAndTheFault) {
+    const std::string head = "{\n  \"format\": \"molvane\",\n  \"mol\": {\n    \"atoms\": [\n";
+    const std::string atoms = "      {\"id\": 0, \"el\": \"C\", \"x\": 0, \"y\": 0},\n"
+                              "      {\"id\": 1, \"el\": \"O\", \"x\": 1, \"y\": 0}\n    ],\n";
+    struct Case {
+        std::string text;
+        std::string detail;
+    } cases[] = {
+        {head + atoms +
+             "    \"bonds\": [\n      {\"a\": 0, \"b\": 1},\n      {\"a\": 1,\n"
+             "       \"b\": 40}\n    ]\n  }\n}\n",
+         "line 11: bond 2 refers to atom 40, which does not exist"},
+        {head + "      {\"id\": 0, \"el\": \"C\", \"x\": 0, \"y\": 0},\n"
+                "      {\"id\": 1, \"el\": \"O\",\n       \"x\": \"left\", \"y\": 0}\n    ],\n"
+                "    \"bonds\": []\n  }\n}\n",
+         "line 7: atom 2: \"x\" is a text, not a number"},
+        {head + atoms + "    \"bonds\": [{\"a\": 0, \"b\": 1, \"order\": 5}]\n  }\n}\n",
+         "line 8: bond 1: \"order\" is not 1, 2 or 3"},
+        {head + "      {\"id\": 3, \"el\": \"C\", \"x\": 0, \"y\": 0},\n"
+                "      {\"id\": 3, \"el\": \"O\", \"x\": 1, \"y\": 0}\n    ],\n"
+                "    \"bonds\": []\n  }\n}\n",
+         "line 6: atom 2 has the id 3, which atom 1 has already"},
+        {"{\n  \"format\": \"molvane\",\n  \"mol\": {\"atoms\": [],\n\n  \"bonds\": [}\n}",
+         "parse error at line 5, column 13: syntax error while parsing value - unexpected '}'; "
+         "expected '[', '{', or a literal"},
+        {"{\"mol\": {}, \n\"format\": 4}", "line 2: \"format\" is not \"molvane\""},
+    };
+    for (const Case& c : cases) {
+        const SheetRead read = sheetFromFile(c.text, ".bsc");
+        EXPECT_FALSE(read.sheet) << c.text;
+        EXPECT_EQ(read.message(), "This is not a valid Bondscape .bsc document. (" + c.detail + ")")
+            << c.text;
+    }
+}
+
+TEST(DocumentFormat, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    const std::string deep = "{\"format\": \"molvane\", \"mol\": {\"atoms\": [], \"bonds\": [], "
+                             "\"x\": " +
+                             std::string(100000, '[') + std::string(100000, ']') + "}}";
+    const OpenedText opened = openDocumentText(deep);
+    EXPECT_FALSE(opened.sheet);
+    EXPECT_EQ(opened.detail, "line 1: lists and objects nest deeper than 256 levels");
 }
 
 TEST(DocumentFormat, SheetSnapshotCarriesBothStacks) {

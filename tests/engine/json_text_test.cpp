@@ -65,5 +65,24 @@ TEST(JsonText, HashCountsUtf16CodeUnits) {
     EXPECT_EQ(fnv1aUtf16("\xF0\x9F\x98\x80"), h);
 }
 
+// Bytes from outside that are no UTF-8 become U+FFFD one byte at a time, so the text can
+// always be written as JSON; well-formed text is left as it is.
+TEST(JsonText, MalformedUtf8IsReplacedByteByByte) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Cl", "Cl"},
+        {"\xC3\xA9\xE2\x98\x90\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x98\x90\xF0\x9F\x98\x80"},
+        {"\xFF\xFE", r + r},
+        {"a\xC3", "a" + r},                  // cut short
+        {"\xC0\xAF", r + r},                 // overlong
+        {"\xED\xA0\x80", r + r + r},         // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(validUtf8(in), out);
+        EXPECT_NO_THROW((void)Json(validUtf8(in)).dump());
+    }
+}
+
 } // namespace
 } // namespace bondscape

@@ -1,5 +1,8 @@
 #include "src/clipboard_exchange.h"
 
+#include "engine/picture_document.h"
+#include "engine/png_chunks.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,6 +34,45 @@ TEST(ClipboardText, TheHtmlHeaderPointsAtTheFragment) {
     EXPECT_EQ(html.mid(105, 32), "<html><body><!--StartFragment-->");
     EXPECT_EQ(html.mid(137, 1000), svg);
     EXPECT_EQ(html.mid(1137), "<!--EndFragment--></body></html>");
+}
+
+TEST(ClipboardText, HtmlGivesBackTheSvgItHolds) {
+    const QByteArray svg = "<svg width=\"2\" height=\"2\"><path d=\"M 0 0\"/></svg>";
+    const struct {
+        QByteArray html;
+        std::optional<QByteArray> svg;
+    } cases[] = {
+        {htmlClipboardText(svg), svg},
+        {"<html><body><!--StartFragment-->" + svg + "<!--EndFragment--></body></html>", svg},
+        {"<div><p>Figure 1</p>" + svg + "</div>", svg},
+        // Offsets past the end are not followed; the markers still find the fragment.
+        {"Version:0.9\r\nStartFragment:0000009999\r\nEndFragment:0000099999\r\n"
+         "<!--StartFragment-->" +
+             svg + "<!--EndFragment-->",
+         svg},
+        {"<html><body>caffeine</body></html>", std::nullopt},
+        {"<svg width=\"2\"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(svgInHtmlClipboard(c.html), c.svg) << c.html.toStdString();
+}
+
+TEST(ClipboardText, APictureTooLargeIsRefusedFromItsHeaderAlone) {
+    // A header that claims 16384 x 16384 pixels (1 GiB decoded) over a few bytes of data.
+    QByteArray huge = "\x89PNG\r\n\x1a\n";
+    huge += QByteArray::fromStdString(
+        pngChunk("IHDR", std::string("\0\0\x40\0\0\0\x40\0\x08\x06\0\0\0", 13)));
+    huge += QByteArray::fromStdString(pngChunk("IDAT", "x"));
+    huge += QByteArray::fromStdString(pngChunk("IEND", ""));
+    QString why;
+    EXPECT_FALSE(decodeClipboardImage(huge, &why));
+    EXPECT_EQ(why, "dimensions");
+    // Other image formats never reach a decoder.
+    EXPECT_FALSE(decodeClipboardImage("GIF89a\x01\0\x01\0", &why));
+    EXPECT_EQ(why, "not a PNG or BMP picture");
+    const auto small = decodeClipboardImage(png(3, 2));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), QSize(3, 2));
 }
 
 TEST(ClipboardText, FingerprintsFollowTheirDefinitions) {
@@ -109,6 +151,18 @@ TEST(ClipboardExchange, ThePictureWrittenWithAStructureGivesItBack) {
     ClipboardContents text = clip.read();
     EXPECT_FALSE(text.image);
     EXPECT_EQ(text.text, QString("benzene"));
+}
+
+TEST(ClipboardExchange, AStructureCarriedInHtmlAloneIsFound) {
+    const std::string record =
+        R"({"atoms":[{"id":0,"el":"N","x":0,"y":0}],"bonds":[],"cx":0,"cy":0})";
+    const std::string svg = embedInSvg("<svg width=\"2\" height=\"2\">\n</svg>\n", record);
+    auto* data = new QMimeData;
+    data->setHtml(QString::fromStdString("<p>pasted</p>" + svg));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const auto carried = carriedStructure(QGuiApplication::clipboard()->mimeData(), std::nullopt);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ((*carried)["atoms"][0]["el"], "N");
 }
 
 TEST(ClipboardExchange, TheReadAnswerCarriesRgbaBytes) {

@@ -161,7 +161,8 @@ TEST_F(BridgeTest, AFileThatIsGoneOrNoDocumentLeavesTheRecentList) {
     for (const QString& p : {good, bad, dir.filePath("gone.bsc")})
         addRecentFile(settings, p);
     EXPECT_FALSE(bridge.openPath(bad));
-    EXPECT_EQ(lastToast(), "This is not a valid Bondscape .bsc document.");
+    EXPECT_EQ(lastToast(), "This is not a valid Bondscape .bsc document. (line 1: \"format\" is "
+                           "not \"molvane\")");
     EXPECT_FALSE(bridge.openPath(dir.filePath("gone.bsc")));
     EXPECT_EQ(recentFiles(settings), QStringList{good});
     EXPECT_TRUE(engine.mol().atoms.empty());

@@ -195,6 +195,42 @@ TEST(MolfileWriter, TooLargeASheetIsRefusedClearly) {
     EXPECT_TRUE(writeMolfile(ok.mol(), {}).error.empty());
 }
 
+// A value too wide for its fixed columns would shift its line and another program would
+// read another molecule: such sheets are refused, and labels stay on their own line.
+TEST(MolfileWriter, ValuesThatDoNotFitTheirColumnsAreRefused) {
+    const struct {
+        double x;
+        int q;
+        std::string error;
+    } cases[] = {
+        {99999.9999, 0, ""},
+        {-9999.9999, 0, ""},
+        {100000, 0,
+         "Atom 2 lies at 100000, further out than a molfile's coordinate columns reach "
+         "(-9999.9999 to 99999.9999)."},
+        {-10000, 0,
+         "Atom 2 lies at -10000, further out than a molfile's coordinate columns reach "
+         "(-9999.9999 to 99999.9999)."},
+        {0, -999, ""},
+        {0, 10000, "Atom 2 has the charge 10000, more than a molfile's charge field holds."},
+    };
+    for (const auto& c : cases) {
+        MolBuilder m;
+        m.atom("C");
+        m.atom("N", c.x, 0, c.q);
+        const MolfileText out = writeMolfile(m.mol(), {});
+        EXPECT_EQ(out.error, c.error) << c.x << " " << c.q;
+        if (c.error.empty()) {
+            EXPECT_EQ(readMol(out.text).atoms[1].q, c.q);
+        }
+    }
+    MolBuilder broken;
+    broken.atom("Two\nlines");
+    const std::string text = writeMolfile(broken.mol(), {}).text;
+    EXPECT_NE(text.find("\nTwo lines\n"), std::string::npos) << text;
+    EXPECT_EQ(readMol(text).atoms[0].el, "Two lines");
+}
+
 TEST(MolfileWriter, ComponentAtomsCarryTheirDepth) {
     MolBuilder m;
     m.chain("C", 2);
@@ -284,6 +320,30 @@ TEST(MolfileReader, HydrogensAndCharges) {
     Mol hydride = readMol(ctab({"Fe 0 0", "H 1 0", "B 0 0", "B 2 0", "H 1 1"},
                                {"1 2 1 0", "3 5 1 0", "4 5 1 0", "3 4 1 0"}));
     EXPECT_EQ(hydride.atoms.size(), 5u);
+
+    // Dropping hydrogens never changes how many the atom has: only as many go as come back
+    // implicitly from the bonds that remain.
+    const struct {
+        const char* centre;
+        int hydrogens;
+        const char* formula;
+        std::size_t atoms;
+    } counts[] = {
+        {"O", 2, "H2O", 1},
+        {"O", 3, "H3O", 4},
+        {"C", 4, "CH4", 1},
+        {"C", 2, "CH4", 1}, // a carbon drawn with two hydrogens still gets the others
+    };
+    for (const auto& row : counts) {
+        std::vector<std::string> atoms = {std::string(row.centre) + " 0 0"}, bonds;
+        for (int k = 0; k < row.hydrogens; ++k) {
+            atoms.push_back("H " + std::to_string(k + 1) + " 1");
+            bonds.push_back("1 " + std::to_string(k + 2) + " 1 0");
+        }
+        const Mol read = readMol(ctab(atoms, bonds));
+        EXPECT_EQ(formulaOf(read), row.formula) << row.centre << " with " << row.hydrogens;
+        EXPECT_EQ(read.atoms.size(), row.atoms) << row.centre << " with " << row.hydrogens;
+    }
 }
 
 TEST(MolfileReader, SdfRecordsAndTemplateForm) {

@@ -1,0 +1,41 @@
+// A picture opened or pasted: whatever it carries is looked for, read as a sheet or a
+// structure record, and what we embed comes back out unchanged.
+#include "engine/picture_document.h"
+#include "engine/png_chunks.h"
+#include "engine/sheet_from_file.h"
+#include "fuzz/fuzz_targets.h"
+
+namespace bondscape::fuzz {
+namespace {
+
+// The smallest PNG the chunk reader accepts: signature, header and end.
+std::string tinyPng() {
+    std::string png(kPngSignature);
+    png += pngChunk("IHDR", std::string("\0\0\0\1\0\0\0\1\x08\x06\0\0\0", 13));
+    png += pngChunk("IEND", "");
+    return png;
+}
+
+} // namespace
+
+int fuzzPictureDocument(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = asText(data, size);
+    for (const char* ext : {".svg", ".png"}) {
+        SheetRead read = sheetFromFile(bytes, ext);
+        FUZZ_CHECK(read.sheet || !read.error.empty());
+    }
+    if (auto carried = embeddedInPicture(bytes)) {
+        (void)structureRecordFromEmbedded(*carried);
+    }
+
+    // The input as the text a picture carries: it comes back byte for byte.
+    auto decoded = uriDecode(uriEncode(bytes));
+    FUZZ_CHECK(decoded && *decoded == bytes);
+    auto fromSvg = embeddedInSvg(embedInSvg("<svg width=\"1\" height=\"1\">\n</svg>\n", bytes));
+    FUZZ_CHECK(fromSvg && *fromSvg == bytes);
+    auto fromPng = embeddedInPng(embedInPng(tinyPng(), bytes));
+    FUZZ_CHECK(fromPng && *fromPng == bytes);
+    return 0;
+}
+
+} // namespace bondscape::fuzz
