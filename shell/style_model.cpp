@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/operations.h"
+#include "engine/themes/theme_record.h"
 #include "shell/state_fields.h"
 
 #include <QColor>
@@ -74,23 +75,13 @@ const std::vector<StyleOption>& defaultPalette() {
 }
 
 const std::vector<StyleOption>& fontOptions() {
-    static const std::vector<StyleOption> v = {
-        {"'Albert Sans',sans-serif", "Albert Sans"},
-        {"Arial,Helvetica,sans-serif", "Arial"},
-        {"Helvetica,Arial,sans-serif", "Helvetica"},
-        {"'Times New Roman',Times,serif", "Times"},
-        {"Georgia,serif", "Georgia"},
-        {"'Courier New',monospace", "Courier"},
-        {"'Spectral',Georgia,serif", "Spectral"},
-        {"'IBM Plex Mono',monospace", "IBM Plex Mono"},
-        {"'IBM Plex Sans',sans-serif", "IBM Plex Sans"},
-        {"'Space Grotesk',sans-serif", "Space Grotesk"},
-        {"'Merriweather',Georgia,serif", "Merriweather"},
-        {"'Playfair Display',Georgia,serif", "Playfair Display"},
-        {"'Caveat',cursive", "Caveat"},
-        {"'Kalam',cursive", "Kalam"},
-        {"'Special Elite',monospace", "Special Elite"},
-        {"Verdana,Geneva,sans-serif", "Verdana"}};
+    // The same families the theme creator offers.
+    static const std::vector<StyleOption> v = [] {
+        std::vector<StyleOption> out;
+        for (const ThemeChoice& c : fontChoices())
+            out.push_back({QString::fromUtf8(c.value), QString::fromUtf8(c.label)});
+        return out;
+    }();
     return v;
 }
 

@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static int argc = 1;
     static char name[] = "bondscape-fuzz";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: at exit Qt's thread storage is gone before a static application
+    // would be, and taking the fonts down then crashes.
+    static auto* app = new QGuiApplication(argc, argv);
+    (void)app;
     return 0;
 }
 
