@@ -66,7 +66,7 @@ QString styleNumber(double v) {
     return s == "-0" ? QStringLiteral("0") : s;
 }
 
-const std::vector<StyleOption>& defaultPalette() {
+const std::vector<StyleOption>& defaultPaletteOptions() {
     static const std::vector<StyleOption> v = {
         {"#2c2a25", "Ink"},    {"#615d54", "Slate"}, {"#9c968a", "Stone"}, {"#b5462a", "Brick"},
         {"#c47a3d", "Amber"},  {"#7a8b5a", "Olive"}, {"#3f7a6d", "Teal"},  {"#3a6ea5", "Blue"},
@@ -94,7 +94,7 @@ QString fontName(const QString& stack) {
     return first;
 }
 
-StyleModel::StyleModel() : palette_(defaultPalette()) {
+StyleModel::StyleModel() : palette_(defaultPaletteOptions()) {
     auto make = [](const char* id, StyleKind kind, int slots, std::vector<StyleOption> presets) {
         StyleCategory c;
         c.id = QString::fromLatin1(id);
@@ -230,7 +230,7 @@ void StyleModel::bumpStyleRecent(const QString& id, const QString& value) {
 
 void StyleModel::reseedPalette(const QStringList& twelveColours) {
     if (twelveColours.isEmpty()) return;
-    const auto& names = defaultPalette();
+    const auto& names = defaultPaletteOptions();
     palette_.clear();
     for (int i = 0; i < twelveColours.size() && i < static_cast<int>(names.size()); ++i)
         palette_.push_back({twelveColours[i], names[static_cast<std::size_t>(i)].name});

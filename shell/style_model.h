@@ -45,7 +45,7 @@ struct StyleCategory {
 inline constexpr int kColourCap = 18;
 
 // The default palette: twelve colours with positional names.
-const std::vector<StyleOption>& defaultPalette();
+const std::vector<StyleOption>& defaultPaletteOptions();
 // Font stacks offered for labels, texts and symbols.
 const std::vector<StyleOption>& fontOptions();
 // The display name of a font stack (its first family when it is not in the list).

@@ -93,7 +93,7 @@ TEST_F(StyleModelTest, NineteenCustomColoursKeepThePresetsAndTheSixNewest) {
     }
     const StyleCategory* c = model.category("bond-color");
     ASSERT_EQ(c->recents.size(), kColourCap);
-    for (const StyleOption& preset : defaultPalette())
+    for (const StyleOption& preset : defaultPaletteOptions())
         EXPECT_TRUE(c->recents.contains(preset.value)) << preset.value.toStdString();
     // The newest first, the six newest kept.
     for (int i = 0; i < 6; ++i)
