@@ -12,24 +12,21 @@
 namespace bondscape {
 namespace {
 
+// The dash styles and head shapes the theme creator offers, as style options.
+std::vector<StyleOption> optionsFrom(const std::vector<ThemeChoice>& choices) {
+    std::vector<StyleOption> out;
+    for (const ThemeChoice& c : choices)
+        out.push_back({QString::fromUtf8(c.value), QString::fromUtf8(c.label)});
+    return out;
+}
+
 const std::vector<StyleOption>& dashOptions() {
-    static const std::vector<StyleOption> v = {{"solid", "Solid"},
-                                               {"dashed", "Dashed"},
-                                               {"dotted", "Dotted"},
-                                               {"dashdot", "Dash-dot"},
-                                               {"longdash", "Long dash"},
-                                               {"finedash", "Fine dash"},
-                                               {"dashdotdot", "Dash-dot-dot"}};
+    static const std::vector<StyleOption> v = optionsFrom(dashChoices());
     return v;
 }
 
 const std::vector<StyleOption>& headShapeOptions() {
-    static const std::vector<StyleOption> v = {
-        {"point", "Point — solid triangle"},       {"open", "Open — unfilled chevron"},
-        {"block", "Block — flat chisel"},          {"concave", "Concave — swept-back stealth"},
-        {"diamond", "Diamond — rhombus"},          {"circle", "Circle — filled ball"},
-        {"barbed", "Barbed — curved double barb"}, {"tee", "Tee — perpendicular bar"},
-        {"fork", "Fork — open swallow-tail"}};
+    static const std::vector<StyleOption> v = optionsFrom(headChoices());
     return v;
 }
 
@@ -75,13 +72,7 @@ const std::vector<StyleOption>& defaultPaletteOptions() {
 }
 
 const std::vector<StyleOption>& fontOptions() {
-    // The same families the theme creator offers.
-    static const std::vector<StyleOption> v = [] {
-        std::vector<StyleOption> out;
-        for (const ThemeChoice& c : fontChoices())
-            out.push_back({QString::fromUtf8(c.value), QString::fromUtf8(c.label)});
-        return out;
-    }();
+    static const std::vector<StyleOption> v = optionsFrom(fontChoices());
     return v;
 }
 
