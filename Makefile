@@ -27,10 +27,14 @@ $(BUILD_DIR)/build.ninja: Makefile
 # The editor and the command-line tool only: the tests are built by `make test`. The compiler
 # cache may keep objects built with a precompiled header.
 # Should the batches clash (two files' private helpers of one name), the build goes on without
-# them.
+# them; with STRICT_BATCHES=1 (as CI builds) it stops there instead, so a clash is seen.
 build: deps $(BUILD_DIR)/build.ninja
 	@export CCACHE_SLOPPINESS=pch_defines,time_macros; \
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli || { \
+		if [ -n "$(STRICT_BATCHES)" ]; then \
+			echo "The batched build failed: see above (a clash of private names between files of one batch?)."; \
+			exit 1; \
+		fi; \
 		echo "Building again without source batches."; \
 		cmake -S . -B $(BUILD_DIR) -DBONDSCAPE_UNITY=OFF >/dev/null && \
 		cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli; }
