@@ -5,8 +5,8 @@
 #include "engine/render/text_metrics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace bondscape {
 namespace {
@@ -30,9 +30,11 @@ double svgRounded(double v) {
 std::string svgNumber(double v) {
     const double r = svgRounded(v);
     if (r == 0) return "0";
+    // Exact like printf's %.2f, without its locale and multi-precision work: a big sheet's
+    // picture writes hundreds of thousands of numbers.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", r);
-    std::string s = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 2).ptr;
+    std::string s(buf, end);
     while (!s.empty() && s.back() == '0')
         s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
