@@ -28,15 +28,35 @@ void SettingsStore::load() {
     FileRead file = readWholeFile(path_, kMaxSettingsBytes);
     if (!file.bytes) {
         qWarning("%s Starting from defaults.", qPrintable(file.error));
+        brokenFile_ = true;
         return;
     }
     QJsonParseError err{};
     QJsonDocument doc = QJsonDocument::fromJson(*file.bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         qWarning("Settings file %s is unreadable; starting from defaults.", qPrintable(path_));
+        brokenFile_ = true;
         return;
     }
     values_ = doc.object();
+}
+
+QString SettingsStore::keptAsidePath() const {
+    return path_ + QStringLiteral(".unreadable");
+}
+
+// A file that would not read may still hold saved templates, themes or a recovery snapshot that
+// someone can mend by hand: the first write moves it aside instead of writing over it.
+void SettingsStore::keepBrokenFileAside() const {
+    if (!brokenFile_) return;
+    brokenFile_ = false;
+    const QString aside = keptAsidePath();
+    QFile::remove(aside);
+    if (QFile::rename(path_, aside))
+        qWarning("The unreadable settings file was kept as %s.", qPrintable(aside));
+    else
+        qWarning("The unreadable settings file %s could not be kept aside; it is replaced.",
+                 qPrintable(path_));
 }
 
 std::optional<QString> SettingsStore::value(const QString& key) const {
@@ -61,6 +81,7 @@ bool SettingsStore::remove(const QString& key) {
 
 bool SettingsStore::save() const {
     QDir().mkpath(QFileInfo(path_).absolutePath());
+    keepBrokenFileAside();
     QString err =
         writeFileAtomically(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
     if (!err.isEmpty()) {

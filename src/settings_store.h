@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key-value settings of the user interface: one flat JSON object of strings in
 // one file under the user's config folder (BONDSCAPE_CONFIG_DIR moves it). Reads tolerate a
-// missing or broken file; writes are atomic and a failed write is reported, never fatal.
+// missing or broken file (a broken one is kept beside as settings.json.unreadable on the first
+// write); writes are atomic and a failed write is reported, never fatal.
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -23,14 +24,18 @@ public:
     bool remove(const QString& key);
 
     QString filePath() const { return path_; }
+    // Where a file that would not read is kept on the first write.
+    QString keptAsidePath() const;
     static QString defaultFolder();
 
 private:
     void load();
     bool save() const;
+    void keepBrokenFileAside() const;
 
     QString path_;
     QJsonObject values_;
+    mutable bool brokenFile_ = false;
 };
 
 // Keys of the settings this program stores.

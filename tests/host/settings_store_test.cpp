@@ -20,18 +20,33 @@ TEST(SettingsStore, ValuesPersistAcrossInstances) {
     EXPECT_FALSE(SettingsStore(dir.path()).value("bondscape.desktop.fullscreen.v1"));
 }
 
-TEST(SettingsStore, ABrokenFileReadsAsEmptyAndIsReplacedOnWrite) {
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+TEST(SettingsStore, ABrokenFileReadsAsEmptyAndIsKeptAsideOnTheFirstWrite) {
     QTemporaryDir dir;
+    const QByteArray broken = R"({"molvane-templates": "[{\"name\": \"mine\"}]", "k": )";
     {
         QFile f(dir.filePath("settings.json"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{ not json");
+        f.write(broken);
     }
     SettingsStore s(dir.path());
     EXPECT_FALSE(s.value("k"));
     EXPECT_EQ(s.value("k", "fallback"), "fallback");
+    // Reading alone leaves the file as it was.
+    EXPECT_EQ(fileBytes(s.filePath()), broken);
+    EXPECT_FALSE(QFile::exists(s.keptAsidePath()));
+
     EXPECT_TRUE(s.setValue("k", "v"));
+    EXPECT_EQ(fileBytes(s.keptAsidePath()), broken);
     EXPECT_EQ(SettingsStore(dir.path()).value("k"), QString("v"));
+    // Later writes replace only the new file.
+    EXPECT_TRUE(s.setValue("k", "w"));
+    EXPECT_EQ(fileBytes(s.keptAsidePath()), broken);
+    EXPECT_EQ(SettingsStore(dir.path()).value("k"), QString("w"));
 }
 
 TEST(SettingsStore, NonTextValuesAreIgnored) {
