@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace bondscape {
 namespace {
@@ -288,9 +289,15 @@ void AnalysisCard::dropEvent(QDropEvent* event) {
 }
 
 bool AnalysisCard::takeCard(const QMimeData& dragged) {
+    // Any program can offer data of this type: only a short key (a card's first atom id) is
+    // taken, so a huge or deeply nested offer never reaches the engine.
+    constexpr qsizetype kMaxKeyBytes = 64;
     const QByteArray from = dragged.data(QString::fromLatin1(kDragType));
+    if (key_.is_null() || from.size() > kMaxKeyBytes) return false;
     const Json fromKey = Json::parse(from.toStdString(), nullptr, false);
-    if (fromKey.is_discarded() || fromKey.is_null() || key_.is_null()) return false;
+    if (!fromKey.is_number_integer()) return false;
+    const auto id = fromKey.get<long long>();
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
     // The cards are rebuilt from the state record the reorder emits.
     return callOperation(engine_, "reorderAnalysisCards", Json::array({fromKey, key_})).get<bool>();
 }

@@ -214,6 +214,17 @@ TEST_F(WindowControlsTest, DroppingOneCardOnAnotherReordersThem) {
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0]->formulaText(), second);
     EXPECT_EQ(cards[1]->formulaText(), first);
+
+    // Another program may offer data of the same type: whatever it holds, nothing moves.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const std::string& foreign :
+         {deep, std::string(R"({"minId": 1})"), std::string("1 2"), std::string("\"text\""),
+          std::string("1.5"), std::string("99999999999")}) {
+        QMimeData other;
+        other.setData(AnalysisCard::kDragType, QByteArray::fromStdString(foreign));
+        EXPECT_FALSE(cards[0]->takeCard(other)) << foreign.substr(0, 20);
+    }
+    EXPECT_EQ(w->analysisPanel()->cards()[0]->formulaText(), second);
 }
 
 TEST_F(WindowControlsTest, TheMoleculesButtonOpensTheSubstituentsAndTogglesBackToAtoms) {
