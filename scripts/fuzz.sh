@@ -3,8 +3,10 @@
 # The grown corpus of each target lives in FUZZ_CORPUS_DIR/<target> (outside the source tree,
 # so later runs continue from it); the committed seeds in tests/fuzz/corpus/<target> are read
 # too. Crashing inputs land in FUZZ_BUILD_DIR/artifacts. Prints executions, coverage and CPU
-# time per target; fails when any target found something.
-#   FUZZ_SECONDS=60 FUZZ_CORPUS_DIR=... scripts/fuzz.sh [TARGET...]
+# time per target; fails when any target found something. The per-input time limit
+# (FUZZ_TIMEOUT, 10 s) is wall time: on a machine busy with other work a niced fuzzer can wait
+# that long for a core, so long campaigns beside other work raise it.
+#   FUZZ_SECONDS=60 FUZZ_TIMEOUT=10 FUZZ_CORPUS_DIR=... scripts/fuzz.sh [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,7 +37,7 @@ for t in "${targets[@]}"; do
     dict=()
     [ -f tests/fuzz/dicts/$t.dict ] && dict=(-dict=tests/fuzz/dicts/$t.dict)
     /usr/bin/time -f '%U %S' -o "$build/logs/$t.time" \
-        nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-10}" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "${dict[@]}" \
         "$corpus_root/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1
     rc=$?
