@@ -4,6 +4,7 @@
 #include "engine/render/color.h"
 #include "engine/render/painter_surface.h"
 #include "engine/render/render_style.h"
+#include "shell/dialog_heading.h"
 #include "shell/theme_controller.h"
 #include "shell/theme_proof_view.h"
 #include "src/custom_themes.h"
@@ -295,17 +296,7 @@ ThemeCreator::ThemeCreator(ThemeController& themes, const ThemeRecord* editing, 
     setWindowTitle(editing ? QStringLiteral("Edit theme") : QStringLiteral("Create theme"));
     resize(900, 700);
     auto* outer = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    auto* title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("dialogHeading"));
-    head->addWidget(title);
-    head->addStretch(1);
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    head->addWidget(close);
-    outer->addLayout(head);
+    outer->addLayout(closableDialogHeading(*this, windowTitle()));
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);

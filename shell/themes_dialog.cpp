@@ -3,6 +3,7 @@
 #include "engine/render/color.h"
 #include "engine/themes/builtin_themes.h"
 #include "engine/themes/proof_sheet.h"
+#include "shell/dialog_heading.h"
 #include "shell/theme_controller.h"
 #include "shell/theme_creator.h"
 #include "shell/theme_proof_view.h"
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -72,17 +72,7 @@ ThemesDialog::ThemesDialog(ThemeController& themes, bool darkAppearance, QWidget
     setWindowTitle(QStringLiteral("Themes"));
     resize(860, 680);
     column_ = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Themes"), this);
-    title->setObjectName(QStringLiteral("dialogHeading"));
-    head->addWidget(title);
-    head->addStretch(1);
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    head->addWidget(close);
-    column_->addLayout(head);
+    column_->addLayout(closableDialogHeading(*this, windowTitle()));
     auto* intro = new QLabel(
         QStringLiteral("Each theme restyles your structure to a journal house style or a use-case "
                        "like whiteboard, presentation and poster — bond weight, label type and "
