@@ -30,6 +30,16 @@ double dist(const P3& a, const P3& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
+P3 centroid(const std::vector<P3>& points) {
+    P3 c{0, 0, 0};
+    for (const P3& p : points)
+        for (std::size_t k = 0; k < 3; ++k)
+            c[k] += p[k];
+    for (double& v : c)
+        v /= static_cast<double>(points.size());
+    return c;
+}
+
 void bondRing(Shape& s, const std::vector<int>& orders = {}) {
     const int n = static_cast<int>(s.points.size());
     std::vector<int> ring;
@@ -72,26 +82,15 @@ void relaxRing(Shape& s, double bondLen) {
             b[0] -= dx * k;
             b[1] -= dy * k;
         }
-    double cx = 0, cy = 0;
-    for (const P3& p : s.points) {
-        cx += p[0];
-        cy += p[1];
-    }
-    cx /= static_cast<double>(n);
-    cy /= static_cast<double>(n);
+    const P3 c = centroid(s.points);
     for (P3& p : s.points)
-        p = {(p[0] - cx) * bondLen, (p[1] - cy) * bondLen, p[2] * bondLen};
+        p = {(p[0] - c[0]) * bondLen, (p[1] - c[1]) * bondLen, p[2] * bondLen};
     s.planes = {-0.45 * bondLen, -0.225 * bondLen, 0, 0.225 * bondLen, 0.45 * bondLen};
 }
 
 // Cages and coordination geometries: centred, scaled so the median bond is the bond length.
 void fitCage(Shape& s, double bondLen) {
-    P3 c{0, 0, 0};
-    for (const P3& p : s.points)
-        for (int k = 0; k < 3; ++k)
-            c[static_cast<std::size_t>(k)] += p[static_cast<std::size_t>(k)];
-    for (double& v : c)
-        v /= static_cast<double>(s.points.size());
+    const P3 c = centroid(s.points);
     std::vector<double> lengths;
     for (const auto& b : s.bonds)
         lengths.push_back(dist(s.points[static_cast<std::size_t>(b[0])],
