@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs each fuzz target in turn for FUZZ_SECONDS, at the lowest priority, one process at a time.
 # The grown corpus of each target lives in FUZZ_CORPUS_DIR/<target> (outside the source tree,
-# so later runs continue from it); the committed seeds in tests/fuzz/corpus/<target> are read
-# too. Crashing inputs land in FUZZ_BUILD_DIR/artifacts. Prints executions, coverage and CPU
-# time per target; fails when any target found something. The per-input time limit
-# (FUZZ_TIMEOUT, 10 s) is wall time: on a machine busy with other work a niced fuzzer can wait
-# that long for a core, so long campaigns beside other work raise it.
+# so later runs continue from it); the committed seeds in tests/fuzz/corpus/<target> and the
+# crashers kept in tests/fuzz/regressions/<target> are read too. Crashing inputs land in
+# FUZZ_BUILD_DIR/artifacts. Prints executions, coverage and CPU time per target; fails when any
+# target found something. The per-input time limit (FUZZ_TIMEOUT, 10 s) is wall time: on a
+# machine busy with other work a niced fuzzer can wait that long for a core, so long campaigns
+# beside other work raise it.
 #   FUZZ_SECONDS=60 FUZZ_TIMEOUT=10 FUZZ_CORPUS_DIR=... scripts/fuzz.sh [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -36,10 +37,14 @@ for t in "${targets[@]}"; do
     log=$build/logs/$t.log
     dict=()
     [ -f tests/fuzz/dicts/$t.dict ] && dict=(-dict=tests/fuzz/dicts/$t.dict)
+    # The kept crashers run first, under this build's sanitizers (clang's catch more kinds of
+    # undefined behaviour than those of the ordinary test build).
+    kept=()
+    [ -d tests/fuzz/regressions/$t ] && kept=(tests/fuzz/regressions/$t)
     /usr/bin/time -f '%U %S' -o "$build/logs/$t.time" \
         nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-10}" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "${dict[@]}" \
-        "$corpus_root/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1
+        "$corpus_root/$t" "tests/fuzz/corpus/$t" "${kept[@]}" >"$log" 2>&1
     rc=$?
     # The last line holds the times (a failed run's status line comes first).
     cpu=$(tail -n 1 "$build/logs/$t.time" 2>/dev/null | awk '{printf "%.0f", $1 + $2}')

@@ -77,7 +77,10 @@ std::string fixedField(double value, int width, int decimals) {
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const long long n = static_cast<long long>(roundHalfUp(value * static_cast<double>(scale)));
+    const double scaled = roundHalfUp(value * static_cast<double>(scale));
+    // Far beyond any column (or not a number): wider than the field, which callers refuse.
+    if (!(std::abs(scaled) < 1e18)) return std::string(static_cast<std::size_t>(width) + 1, '#');
+    const auto n = static_cast<long long>(scaled);
     const unsigned long long mag =
         n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
     std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));

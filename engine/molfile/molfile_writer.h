@@ -25,7 +25,7 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
                          const MolfileOptions& options = {});
 
 // A fixed-point field: `decimals` places, right-aligned in `width` columns, halves rounded
-// up, never "-0".
+// up, never "-0". A value that does not fit comes back wider than `width`.
 std::string fixedField(double value, int width, int decimals);
 
 } // namespace bondscape

@@ -211,6 +211,9 @@ TEST(MolfileWriter, ValuesThatDoNotFitTheirColumnsAreRefused) {
         {-10000, 0,
          "Atom 2 lies at -10000, further out than a molfile's coordinate columns reach "
          "(-9999.9999 to 99999.9999)."},
+        {5.5e51, 0,
+         "Atom 2 lies at 5.5e+51, further out than a molfile's coordinate columns reach "
+         "(-9999.9999 to 99999.9999)."},
         {0, -999, ""},
         {0, 10000, "Atom 2 has the charge 10000, more than a molfile's charge field holds."},
     };
