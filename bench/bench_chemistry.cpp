@@ -35,10 +35,12 @@ Mol manyMolecules(int n) {
     for (int k = 0; k < n; ++k) {
         double ox = (k % 50) * 4.0, oy = (k / 50) * 4.0;
         int first = static_cast<int>(mol.atoms.size());
-        static const double pts[6][2] = {{0, 0}, {0.866, 0.5}, {0.866, 1.5},
+        static const double pts[6][2] = {{0, 0}, {0.866, 0.5},  {0.866, 1.5},
                                          {0, 2}, {-0.866, 1.5}, {-0.866, 0.5}};
-        for (const auto& p : pts) addAtom(mol, "C", ox + p[0], oy + p[1]);
-        for (int i = 0; i < 6; ++i) addBond(mol, first + i, first + (i + 1) % 6, i % 2 ? 1 : 2);
+        for (const auto& p : pts)
+            addAtom(mol, "C", ox + p[0], oy + p[1]);
+        for (int i = 0; i < 6; ++i)
+            addBond(mol, first + i, first + (i + 1) % 6, i % 2 ? 1 : 2);
         addBond(mol, first, addAtom(mol, "C", ox, oy - 1));
     }
     return mol;
@@ -81,7 +83,8 @@ BENCHMARK(BM_SummaryLongChain)->RangeMultiplier(4)->Range(256, 16384)->Complexit
 void BM_MolfileWriter(benchmark::State& state) {
     Mol mol = manyMolecules(140); // 980 atoms
     const FragmentRegistry frags;
-    for (auto _ : state) benchmark::DoNotOptimize(writeMolfile(mol, frags));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeMolfile(mol, frags));
 }
 BENCHMARK(BM_MolfileWriter);
 

@@ -227,8 +227,8 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
                 return out;
             }
         if (a.q < -999 || a.q > 9999) {
-            out.error = "Atom " + std::to_string(i + 1) + " has the charge " +
-                        std::to_string(a.q) + ", more than a molfile's charge field holds.";
+            out.error = "Atom " + std::to_string(i + 1) + " has the charge " + std::to_string(a.q) +
+                        ", more than a molfile's charge field holds.";
             return out;
         }
     }

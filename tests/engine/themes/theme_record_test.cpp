@@ -64,19 +64,19 @@ TEST(ThemeRecord, DropsValuesThatCouldCarryMarkup) {
         "short": "Mine\u0007"
     })json");
     auto t = themeFromJson(hostile);
-ASSERT_TRUE(t);
-EXPECT_EQ(t->key, "");
-EXPECT_EQ(t->accent, "");
-EXPECT_EQ(t->font, "'Albert Sans',sans-serif");
-EXPECT_EQ(t->textFont, "'Albert Sans',sans-serif");
-EXPECT_EQ(t->bondColor, "#112233");
-EXPECT_FALSE(t->atomColor);
-EXPECT_EQ(t->elColors.at("n"), "#aabbcc");
-EXPECT_FALSE(t->elColors.count("o"));
-EXPECT_FALSE(t->bondCap);
-EXPECT_EQ(t->fillColor, "none");
-EXPECT_EQ(t->palette, (std::vector<std::string>{"#ffffff", "#000000"}));
-EXPECT_EQ(t->shortName, "Mine");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->key, "");
+    EXPECT_EQ(t->accent, "");
+    EXPECT_EQ(t->font, "'Albert Sans',sans-serif");
+    EXPECT_EQ(t->textFont, "'Albert Sans',sans-serif");
+    EXPECT_EQ(t->bondColor, "#112233");
+    EXPECT_FALSE(t->atomColor);
+    EXPECT_EQ(t->elColors.at("n"), "#aabbcc");
+    EXPECT_FALSE(t->elColors.count("o"));
+    EXPECT_FALSE(t->bondCap);
+    EXPECT_EQ(t->fillColor, "none");
+    EXPECT_EQ(t->palette, (std::vector<std::string>{"#ffffff", "#000000"}));
+    EXPECT_EQ(t->shortName, "Mine");
 }
 
 TEST(ThemeRecord, FontListsAcceptPlainFamiliesOnly) {
