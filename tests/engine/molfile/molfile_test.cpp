@@ -181,6 +181,21 @@ TEST(MolfileWriter, LabelsThatAreNoElementTravelAsAliases) {
     Mol back = readMol(text);
     EXPECT_EQ(back.atoms[1].el, "Xyz1");
     EXPECT_EQ(back.atoms[2].el, "R");
+
+    // Bytes that are not UTF-8 become replacement characters (three bytes each): an alias is
+    // measured against the label limit as it will be held, so what is read writes back alike.
+    for (const int n : {300, 400}) {
+        std::string other = text;
+        other.replace(other.find("Xyz1"), 4, std::string(static_cast<std::size_t>(n), '\xff'));
+        const Mol read = readMol(other);
+        std::string held;
+        for (int k = 0; k < n; ++k)
+            held += "\uFFFD";
+        EXPECT_EQ(read.atoms[1].el, n == 300 ? held : std::string("R")) << n;
+        EXPECT_EQ(writeMolfile(read, {}).text,
+                  writeMolfile(readMol(writeMolfile(read, {}).text), {}).text)
+            << n;
+    }
 }
 
 TEST(MolfileWriter, TooLargeASheetIsRefusedClearly) {
