@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 
 namespace bondscape {
 namespace {
@@ -218,12 +218,16 @@ bool kekulize(Parsed& p) {
         }
     }
     std::vector<int> needy;
+    std::vector<bool> isNeedy(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& a = p.atoms[i];
         if (!a.aromatic || hasDouble[i] || aromBonds[i].empty()) continue;
         int deg = degree[i] + (i == 0 ? 1 : 0) + std::max(0, a.hcount);
         bool needs = a.el == "C" ? true : (a.el == "N" || a.el == "P" || a.el == "B") && deg <= 2;
-        if (needs) needy.push_back(static_cast<int>(i));
+        if (needs) {
+            needy.push_back(static_cast<int>(i));
+            isNeedy[i] = true;
+        }
     }
     std::vector<int> mate(n, -1);
     long budget = 200000;
@@ -238,7 +242,8 @@ bool kekulize(Parsed& p) {
             const auto& b = p.bonds[static_cast<std::size_t>(k)];
             int v = b.a == u ? b.b : b.a;
             if (mate[static_cast<std::size_t>(v)] >= 0) continue;
-            if (std::find(needy.begin(), needy.end(), v) == needy.end()) continue;
+            // A lookup, not a search of the list: the step budget then bounds the time.
+            if (!isNeedy[static_cast<std::size_t>(v)]) continue;
             mate[static_cast<std::size_t>(u)] = k;
             mate[static_cast<std::size_t>(v)] = k;
             if (solve(idx + 1)) return true;
@@ -281,14 +286,19 @@ std::vector<Vec> layout(const Parsed& p) {
             path.push_back(v);
         return path;
     };
-    for (const auto& b : p.bonds) {
+    // Which closure last marked an atom as its first end's ancestor: the meeting point is
+    // found without building a set per closure (long labels have long paths).
+    std::vector<std::size_t> markedBy(n, SIZE_MAX);
+    for (std::size_t k = 0; k < p.bonds.size(); ++k) {
+        const auto& b = p.bonds[k];
         if (!b.ring) continue;
         auto pa = ancestors(b.a), pb = ancestors(b.b);
-        std::set<int> inA(pa.begin(), pa.end());
+        for (int v : pa)
+            markedBy[static_cast<std::size_t>(v)] = k;
         std::vector<int> ring;
         int meet = -1;
         for (int v : pb)
-            if (inA.count(v)) {
+            if (markedBy[static_cast<std::size_t>(v)] == k) {
                 meet = v;
                 break;
             }
