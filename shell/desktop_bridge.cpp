@@ -17,7 +17,9 @@ namespace {
 
 std::string extensionOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix.isEmpty() ? std::string() : "." + suffix.toStdString();
+    if (suffix.isEmpty()) return {};
+    std::string ext = ".";
+    return ext += suffix.toStdString();
 }
 
 Json bytesJson(const std::string& bytes) {

@@ -93,7 +93,8 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
-        const std::string ext = "." + QFileInfo(path).suffix().toLower().toStdString();
+        std::string ext = ".";
+        ext += QFileInfo(path).suffix().toLower().toStdString();
         if (isOpenableExtension(ext)) return path;
     }
     return std::nullopt;

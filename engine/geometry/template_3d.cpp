@@ -114,7 +114,9 @@ Shape coordination(const std::string& name, const std::vector<P3>& ligands) {
             {}};
     for (std::size_t i = 0; i < ligands.size(); ++i) {
         s.points.push_back(ligands[i]);
-        s.labels.push_back("L" + std::to_string(i + 1));
+        std::string label = "L";
+        label += std::to_string(i + 1);
+        s.labels.push_back(std::move(label));
         s.bonds.push_back({0, static_cast<int>(i + 1), 1});
     }
     return s;
