@@ -42,8 +42,8 @@ for t in "${targets[@]}"; do
     kept=()
     [ -d tests/fuzz/regressions/$t ] && kept=(tests/fuzz/regressions/$t)
     /usr/bin/time -f '%U %S' -o "$build/logs/$t.time" \
-        nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-10}" \
-        -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "${dict[@]}" \
+        nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -timeout="${FUZZ_TIMEOUT:-10}" -print_final_stats=1 -artifact_prefix="$artifacts/$t-" "${dict[@]}" \
         "$corpus_root/$t" "tests/fuzz/corpus/$t" "${kept[@]}" >"$log" 2>&1
     rc=$?
     # The last line holds the times (a failed run's status line comes first).

@@ -12,7 +12,7 @@
 namespace bondscape {
 namespace {
 
-// The dash styles and head shapes the theme creator offers, as style options.
+// The theme creator's lists (dash styles, head shapes, fonts) as style options.
 std::vector<StyleOption> optionsFrom(const std::vector<ThemeChoice>& choices) {
     std::vector<StyleOption> out;
     for (const ThemeChoice& c : choices)

@@ -47,7 +47,7 @@ QString SettingsStore::keptAsidePath() const {
 
 // A file that would not read may still hold saved templates, themes or a recovery snapshot that
 // someone can mend by hand: the first write moves it aside instead of writing over it.
-void SettingsStore::keepBrokenFileAside() const {
+void SettingsStore::keepBrokenFileAside() {
     if (!brokenFile_) return;
     brokenFile_ = false;
     const QString aside = keptAsidePath();
@@ -79,7 +79,7 @@ bool SettingsStore::remove(const QString& key) {
     return save();
 }
 
-bool SettingsStore::save() const {
+bool SettingsStore::save() {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     keepBrokenFileAside();
     QString err =

@@ -30,12 +30,12 @@ public:
 
 private:
     void load();
-    bool save() const;
-    void keepBrokenFileAside() const;
+    bool save();
+    void keepBrokenFileAside();
 
     QString path_;
     QJsonObject values_;
-    mutable bool brokenFile_ = false;
+    bool brokenFile_ = false; // the file on disk would not read
 };
 
 // Keys of the settings this program stores.
