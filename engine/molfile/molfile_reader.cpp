@@ -219,8 +219,9 @@ CtabRead readConnectionTable(std::string_view text) {
         } else if (startsWith(line, "A  ") && i + 1 < lines.size()) {
             auto atom = intField(field(line, 3, 3));
             // An alias no document could hold as a label is left out, measured as it will be
-            // held (bytes that are not UTF-8 grow into replacement characters).
-            if (atom && *atom >= 1 && *atom <= atomCount) {
+            // held (bytes that are not UTF-8 grow into replacement characters). Conversion
+            // never shrinks a line, so one already too long is not converted at all.
+            if (atom && *atom >= 1 && *atom <= atomCount && lines[i + 1].size() <= kMaxLabelBytes) {
                 std::string alias = validUtf8(lines[i + 1]);
                 if (alias.size() <= kMaxLabelBytes) aliases[*atom] = std::move(alias);
             }
