@@ -13,14 +13,14 @@
 
 namespace bondscape {
 
-namespace {
-
 std::string extensionOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty()) return {};
     std::string ext = ".";
     return ext += suffix.toStdString();
 }
+
+namespace {
 
 Json bytesJson(const std::string& bytes) {
     return bytesToJson(QByteArray::fromStdString(bytes));

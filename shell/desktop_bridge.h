@@ -17,6 +17,9 @@ namespace bondscape {
 
 class SettingsStore;
 
+// A path's extension in lower case with its dot (".mol"), or empty when it has none.
+std::string extensionOf(const QString& path);
+
 enum class UnsavedChoice { Save, Discard, Cancel };
 
 class BridgeUi {

@@ -48,7 +48,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -93,9 +92,7 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
-        std::string ext = ".";
-        ext += QFileInfo(path).suffix().toLower().toStdString();
-        if (isOpenableExtension(ext)) return path;
+        if (isOpenableExtension(extensionOf(path))) return path;
     }
     return std::nullopt;
 }

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -225,6 +226,36 @@ TEST_F(WindowControlsTest, DroppingOneCardOnAnotherReordersThem) {
         EXPECT_FALSE(cards[0]->takeCard(other)) << foreign.substr(0, 20);
     }
     EXPECT_EQ(w->analysisPanel()->cards()[0]->formulaText(), second);
+}
+
+TEST_F(WindowControlsTest, AStructureFileDroppedOnTheWindowOpensAndOtherDropsAreRefused) {
+    const QString mol = dir.filePath("water.MOL"); // the extension is matched in any case
+    QFile file(mol);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("water\n  test\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+               "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+               "M  END\n");
+    file.close();
+    const auto offered = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(w.get(), &enter);
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(offered({QUrl::fromLocalFile(dir.filePath("notes.txt"))}));
+    EXPECT_FALSE(offered({QUrl::fromLocalFile(dir.filePath("README"))}));
+    EXPECT_FALSE(offered({QUrl("https://example.org/water.mol")}));
+    EXPECT_TRUE(
+        offered({QUrl::fromLocalFile(dir.filePath("notes.txt")), QUrl::fromLocalFile(mol)}));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(mol)});
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(w.get(), &drop);
+    QApplication::processEvents();
+    ASSERT_EQ(engine().mol().atoms.size(), 1u);
+    EXPECT_EQ(engine().mol().atoms.front().el, "O");
 }
 
 TEST_F(WindowControlsTest, TheMoleculesButtonOpensTheSubstituentsAndTogglesBackToAtoms) {
