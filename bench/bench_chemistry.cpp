@@ -64,7 +64,7 @@ void summarise(benchmark::State& state, const Mol& mol) {
     const Json names = Json::object();
     const FragmentRegistry frags;
     for (auto _ : state) {
-        Json chem = buildChemistry(ChemistryInputs{mol, sel, names, frags, 1.0});
+        ChemistrySummary chem = buildChemistry(ChemistryInputs{mol, sel, names, frags, 1.0});
         benchmark::DoNotOptimize(chem);
     }
     state.SetComplexityN(static_cast<int64_t>(mol.atoms.size() + mol.bonds.size()));

@@ -47,7 +47,8 @@ std::optional<Json> structureInfo(std::string_view ctabText, std::string& error)
     const Selection none;
     const Json names = Json::object();
     Json out = Json::object();
-    out["chem"] = buildChemistry({mol, none, names, startingFragments(), EditSettings{}.bondLen});
+    out["chem"] =
+        toJson(buildChemistry({mol, none, names, startingFragments(), EditSettings{}.bondLen}));
     out["counts"] = sheetCounts(mol);
     return out;
 }

@@ -16,11 +16,20 @@ enum : unsigned {
     View = 1u << 4,      // camera, surface size, display switches that leave the sheet alone
     Document = Topology | Geometry | Labels,
     All = Document | Selection | View,
+    // Kinds of the emitted state record alone (engine_state.h), for the window's widgets.
+    Tool = 1u << 5,       // the active tool, what it has armed, the tools' options
+    Settings = 1u << 6,   // snapping, welding, bond lengths
+    Styles = 1u << 7,     // what new items are drawn with
+    Editing = 1u << 8,    // an in-place editor opened, moved or closed
+    History = 1u << 9,    // what undo and redo can do
+    Chemistry = 1u << 10, // the chemistry summary, whether the sheet is empty
+    Everything = (1u << 11) - 1,
 };
 } // namespace change
 
-// One counter per kind of change. A cache keeps key(flags) of the kinds it reads and is valid
-// while the key stays the same: counters only grow, so their sum changes when any one does.
+// One counter per kind of change of the sheet, selection and view. A cache keeps key(flags) of the
+// kinds it reads and is valid while the key stays the same: counters only grow, so their sum
+// changes when any one does.
 class Revisions {
 public:
     void bump(unsigned flags) {

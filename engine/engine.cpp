@@ -201,15 +201,15 @@ ViewTransform Engine::view() const {
 int Engine::subscribe(StateCallback cb) {
     int id = nextSubscriber_++;
     subscribers_.emplace_back(id, cb);
-    if (!lastState_.is_null()) deliver(cb);
+    if (stateEmitted_) deliver(cb, change::Everything);
     return id;
 }
 
-void Engine::deliver(const StateCallback& cb) const {
+void Engine::deliver(const StateCallback& cb, unsigned changes) const {
     if (!cb) return;
     // One failing listener must not keep the state from the others.
     try {
-        cb(lastState_);
+        cb(state_, changes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bondscape: state subscriber failed: %s\n", e.what());
     } catch (...) {
@@ -221,16 +221,37 @@ void Engine::unsubscribe(int id) {
     std::erase_if(subscribers_, [id](const auto& s) { return s.first == id; });
 }
 
+const Json& Engine::lastState() const {
+    static const Json none;
+    if (!stateEmitted_) return none;
+    if (!stateJson_) stateJson_ = toJson(state_);
+    return *stateJson_;
+}
+
 void Engine::emitState() {
     ++emitted_;
     // Where a turn left the rotate handle holds for that atom set only, and is forgotten once
     // the set changes, even if the same set comes back.
     if (rotateMemory_ && rotateMemory_->atoms != sel_.atoms) rotateMemory_.reset();
-    lastState_ = buildState();
-    deliver(onChange_);
+    EngineState next = buildState();
+    unsigned changes = stateEmitted_ ? stateChanges(state_, next) : change::Everything;
+    // Which of the sheet's own kinds moved since the last record (the canvas redraws for them).
+    const std::uint64_t topology = revision(change::Topology);
+    const std::uint64_t geometry = revision(change::Geometry);
+    const std::uint64_t labels = revision(change::Labels);
+    if (topology != emittedTopology_) changes |= change::Topology;
+    if (geometry != emittedGeometry_) changes |= change::Geometry;
+    if (labels != emittedLabels_) changes |= change::Labels;
+    emittedTopology_ = topology;
+    emittedGeometry_ = geometry;
+    emittedLabels_ = labels;
+    state_ = std::move(next);
+    stateEmitted_ = true;
+    stateJson_.reset();
+    deliver(onChange_, changes);
     auto subscribers = subscribers_; // a subscriber may subscribe or leave while called
     for (const auto& s : subscribers)
-        deliver(s.second);
+        deliver(s.second, changes);
 }
 
 void Engine::changed(unsigned what) {

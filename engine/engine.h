@@ -6,6 +6,7 @@
 #include "engine/chemistry/fragments.h"
 #include "engine/clipboard_record.h"
 #include "engine/document.h"
+#include "engine/engine_state.h"
 #include "engine/geometry/arrange.h"
 #include "engine/geometry/fragment_geometry.h"
 #include "engine/geometry/placement.h"
@@ -63,7 +64,9 @@ class Engine : private ToolHost {
     friend class EditTransaction;
 
 public:
-    using StateCallback = std::function<void(const Json& state)>;
+    // Told after every change: the new state record and the kinds of change since the last
+    // one (change.h; a new subscriber is told change::Everything).
+    using StateCallback = std::function<void(const EngineState& state, unsigned changes)>;
     // Notifications raised on the surface ("molvane-click", "molvane-cursor") and the
     // diagnostic events for the bug reporter ("bondscape-bug-event").
     using NotifyCallback = std::function<void(std::string_view name, const Json& detail)>;
@@ -85,7 +88,8 @@ public:
     Json getState() const;           // the pull record; emits nothing
     int subscribe(StateCallback cb); // called at once with the last record
     void unsubscribe(int id);
-    const Json& lastState() const { return lastState_; }
+    const EngineState& state() const { return state_; } // the last record emitted
+    const Json& lastState() const;                      // the same as scripts read it
     void setNotifyCallback(NotifyCallback cb) { notify_ = std::move(cb); }
     Json getBugDiagnostics() const;
 
@@ -111,6 +115,8 @@ public:
     // defaults take the new ones (one step).
     void setThemeDefaults(const Json& options, bool preserveExisting);
     Json getDocumentTheme() const; // {key, style}
+    // Sets one theme variable of the document (a style panel stepper) and redraws.
+    void setThemeVariable(const std::string& name, const std::string& value);
     // A document's theme record ({key, style?}); a missing or unknown one gives "default".
     void applyDocumentTheme(const Json& value);
     // The user's saved themes, which keys are looked up in after the built-ins.
@@ -382,12 +388,14 @@ public:
     // The abbreviation-label editor: opened on a superatom, committed or cancelled.
     bool beginAtomLabelEdit(int id) override;
     Json getEditingAtomLabelInfo() const; // {id, label, sx, sy} or null
+    std::optional<AtomLabelEditState> editingAtomLabel() const;
     bool commitAtomLabel(const std::string& text);
     bool cancelAtomLabel();
 
     // --- Chemistry: elements, fragments, the summary, molfiles ---------------------------
     // The chemistry summary (also the state record's `chem`), cached per document revision.
     Json getChemistry() const;
+    const ChemistrySummary& chemistry() const { return *chemistryShared(); }
     Json el() const; // the element table, keyed by symbol
     // The atom under the screen point when it has a valence issue: {id, el, ignored}; else null.
     Json valenceWarningAt(double px, double py) const;
@@ -473,6 +481,7 @@ public:
     bool cancelText();
     bool isEditingText() const override { return textEdit_.has_value(); }
     Json getEditingText() const; // the state record's editingText
+    std::optional<TextEditState> editingText() const;
     // Called by the pointer machine before any press, so that an overlay commits live text.
     void setTextCommitHook(std::function<void()> hook) { textCommitHook_ = std::move(hook); }
     bool setTextOpts(const Json& options);
@@ -495,6 +504,7 @@ public:
     bool editBracketLabel(int id);
     bool beginBracketLabelEdit(int id) override;
     Json getEditingBracketInfo() const; // {id, label, sx, sy, rot} or null
+    std::optional<BracketLabelEditState> editingBracket() const;
     bool commitBracketLabel(const std::string& text);
     bool cancelBracketLabel();
     const ImageCache& imageCache() const { return images_; }
@@ -583,8 +593,9 @@ private:
                            bool preserveExisting);
     void clearTransient();
     void cleanSelection();
-    Json buildState() const;
-    void deliver(const StateCallback& cb) const;
+    EngineState buildState() const;
+    std::shared_ptr<const ChemistrySummary> chemistryShared() const;
+    void deliver(const StateCallback& cb, unsigned changes) const;
     bool fitTo(bool selectedOnly);
     bool changeSheet(const std::function<bool(Mol&)>& change);
     void armLabel(const std::string& tool, const std::string& label);
@@ -616,8 +627,12 @@ private:
     NotifyCallback notify_;
     std::vector<std::pair<int, StateCallback>> subscribers_;
     int nextSubscriber_ = 1;
-    Json lastState_;
-    std::uint64_t emitted_ = 0; // state records emitted so far
+    EngineState state_;
+    bool stateEmitted_ = false;
+    // The sheet's revisions when the last record went out, for its change mask.
+    std::uint64_t emittedTopology_ = 0, emittedGeometry_ = 0, emittedLabels_ = 0;
+    mutable std::optional<Json> stateJson_; // the last record as JSON, made when asked for
+    std::uint64_t emitted_ = 0;             // state records emitted so far
 
     Mol mol_;
     Json molNames_ = Json::object();
@@ -659,15 +674,15 @@ private:
     std::optional<int> editingAtomLabel_;
     // The chemistry summary: the sheet's part, and with the selection's part applied.
     mutable std::uint64_t chemSheetKey_ = ~std::uint64_t{0};
-    mutable Json chemSheet_;
+    mutable ChemistrySummary chemSheet_;
     mutable std::uint64_t chemKey_ = ~std::uint64_t{0};
-    mutable Json chemCache_;
+    mutable std::shared_ptr<const ChemistrySummary> chemCache_;
     // The state record's style summary and item count read the atoms, bonds and labels of the
     // selection, never positions: kept while those and the selection stay the same.
     struct SelectionSummary {
         std::uint64_t key = ~std::uint64_t{0};
         Selection sel;
-        Json style;
+        SelectionStyle style;
         int itemCount = 0;
     };
     mutable SelectionSummary selSummary_;

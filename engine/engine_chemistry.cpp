@@ -47,7 +47,7 @@ int orderSumOf(const Mol& mol, int id) {
 
 } // namespace
 
-Json Engine::getChemistry() const {
+std::shared_ptr<const ChemistrySummary> Engine::chemistryShared() const {
     const ChemistryInputs in{mol_, sel_, molNames_, frags_, edit_.bondLen};
     if (const auto key = revision(change::Document); chemSheetKey_ != key) {
         chemSheet_ = buildSheetChemistry(in, rings().graph());
@@ -55,11 +55,16 @@ Json Engine::getChemistry() const {
         chemKey_ = ~std::uint64_t{0};
     }
     if (const auto key = revision(change::Document | change::Selection); chemKey_ != key) {
-        chemCache_ = chemSheet_;
-        applySelectionChemistry(chemCache_, in, rings().graph());
+        auto summary = std::make_shared<ChemistrySummary>(chemSheet_);
+        applySelectionChemistry(*summary, in, rings().graph());
+        chemCache_ = std::move(summary);
         chemKey_ = key;
     }
     return chemCache_;
+}
+
+Json Engine::getChemistry() const {
+    return toJson(chemistry());
 }
 
 Json Engine::el() const {
@@ -125,7 +130,7 @@ void Engine::setMolName(const Json& key, const std::string& name) {
 bool Engine::reorderAnalysisCards(const Json& fromKey, const Json& toKey) {
     auto from = moleculeKey(fromKey), to = moleculeKey(toKey);
     if (!from || !to || *from == *to) return false;
-    std::vector<int> keys = analysisCardKeys(getChemistry());
+    std::vector<int> keys = analysisCardKeys(chemistry());
     auto i = std::find(keys.begin(), keys.end(), *from);
     auto j = std::find(keys.begin(), keys.end(), *to);
     if (i == keys.end() || j == keys.end()) return false;

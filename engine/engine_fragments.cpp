@@ -256,16 +256,16 @@ bool Engine::beginAtomLabelEdit(int id) {
     return true;
 }
 
-Json Engine::getEditingAtomLabelInfo() const {
+std::optional<AtomLabelEditState> Engine::editingAtomLabel() const {
     const Atom* a = editingAtomLabel_ ? mol_.atom(*editingAtomLabel_) : nullptr;
-    if (!a) return nullptr;
+    if (!a) return std::nullopt;
     const Point s = view().toScreen(a->x, a->y);
-    Json o = Json::object();
-    o["id"] = a->id;
-    o["label"] = a->el == kEmptyBox ? std::string() : a->el;
-    o["sx"] = s.x;
-    o["sy"] = s.y;
-    return o;
+    return AtomLabelEditState{a->id, a->el == kEmptyBox ? std::string() : a->el, s.x, s.y};
+}
+
+Json Engine::getEditingAtomLabelInfo() const {
+    const auto edit = editingAtomLabel();
+    return edit ? toJson(*edit) : Json();
 }
 
 bool Engine::commitAtomLabel(const std::string& text) {

@@ -230,28 +230,31 @@ bool Engine::cancelText() {
     return true;
 }
 
-Json Engine::getEditingText() const {
-    if (!textEdit_) return nullptr;
+std::optional<TextEditState> Engine::editingText() const {
+    if (!textEdit_) return std::nullopt;
     const Text& a = textEdit_->anchor;
     const Point s = view().toScreen(a.x, a.y);
-    const double size = a.size.value_or(18);
-    const double fs = size * cam_.zoom;
-    Json o = Json::object();
-    o["id"] = textEdit_->id;
-    o["sx"] = s.x;
-    o["sy"] = s.y;
-    o["fs"] = fs;
-    o["size"] = size;
-    o["bold"] = a.bold.value_or(false);
-    o["italic"] = a.italic.value_or(false);
-    o["underline"] = a.underline.value_or(false);
-    o["color"] = a.color && *a.color ? **a.color : theme_.value("--mol-text-color");
-    o["rot"] = a.rot.value_or(0);
-    o["align"] = a.align.value_or("center");
-    o["text"] = a.text;
-    o["lineH"] = 1.32 * fs;
-    o["font"] = a.font && *a.font ? **a.font : theme_.value("--mol-atom-font");
+    TextEditState o;
+    o.id = textEdit_->id;
+    o.sx = s.x;
+    o.sy = s.y;
+    o.size = a.size.value_or(18);
+    o.fs = o.size * cam_.zoom;
+    o.bold = a.bold.value_or(false);
+    o.italic = a.italic.value_or(false);
+    o.underline = a.underline.value_or(false);
+    o.color = a.color && *a.color ? **a.color : theme_.value("--mol-text-color");
+    o.rot = a.rot.value_or(0);
+    o.align = a.align.value_or("center");
+    o.text = a.text;
+    o.lineH = 1.32 * o.fs;
+    o.font = a.font && *a.font ? **a.font : theme_.value("--mol-atom-font");
     return o;
+}
+
+Json Engine::getEditingText() const {
+    const auto edit = editingText();
+    return edit ? toJson(*edit) : Json();
 }
 
 bool Engine::setTextOpts(const Json& options) {
@@ -445,21 +448,20 @@ bool Engine::beginBracketLabelEdit(int id) {
     return true;
 }
 
-Json Engine::getEditingBracketInfo() const {
-    if (!editingBracket_) return nullptr;
+std::optional<BracketLabelEditState> Engine::editingBracket() const {
+    if (!editingBracket_) return std::nullopt;
     for (const Bracket& b : mol_.brackets) {
         if (b.id != *editingBracket_) continue;
         const BracketFrame f = bracketFrameOf(mol_, b, view(), edit_.bondLen);
         const Point at = bracketLabelAnchor(f);
-        Json o = Json::object();
-        o["id"] = b.id;
-        o["label"] = b.label.value_or("n");
-        o["sx"] = at.x;
-        o["sy"] = at.y;
-        o["rot"] = f.rot;
-        return o;
+        return BracketLabelEditState{b.id, b.label.value_or("n"), at.x, at.y, f.rot};
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+Json Engine::getEditingBracketInfo() const {
+    const auto edit = editingBracket();
+    return edit ? toJson(*edit) : Json();
 }
 
 bool Engine::commitBracketLabel(const std::string& text) {

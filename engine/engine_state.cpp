@@ -1,9 +1,13 @@
-// The engine state record, the pull record and the diagnostics record.
+// The engine state record (built, compared and written as JSON), the pull record and the
+// diagnostics record.
+#include "engine/engine_state.h"
+
 #include "engine/chemistry/elements.h"
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
+#include "engine/geometry/arrange.h"
 
-#include <unordered_map>
+#include <tuple>
 
 namespace bondscape {
 namespace {
@@ -12,7 +16,122 @@ template <class T> Json opt(const std::optional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
-Json textOptionsJson(const TextOptions& t) {
+// The common value of a field over several records, or nothing when they differ.
+template <class T, class Items, class Get> std::optional<T> common(const Items& items, Get get) {
+    std::optional<T> first;
+    bool started = false;
+    for (const auto* item : items) {
+        std::optional<T> v = get(*item);
+        if (!started) {
+            first = std::move(v);
+            started = true;
+        } else if (v != first) {
+            return std::nullopt;
+        }
+    }
+    return first;
+}
+
+SelectionStyle styleSummary(const Mol& mol, const Selection& sel) {
+    SelectionStyle o;
+    if (sel.bond) {
+        if (const Bond* b = mol.bondBetween(sel.bond->a, sel.bond->b)) {
+            o.kind = SelectionStyle::Kind::Bond;
+            o.order = b->order;
+            o.stereo = b->stereo.value_or("none");
+            o.color = b->color;
+            o.width = b->width;
+            o.lineStyle = b->lineStyle.value_or("solid");
+            o.cap = b->cap.value_or("round");
+            o.join = b->join.value_or("round");
+            return o;
+        }
+    }
+    if (sel.atom && sel.atoms.size() <= 1) {
+        if (const Atom* a = mol.atom(*sel.atom)) {
+            o.kind = SelectionStyle::Kind::Atom;
+            o.el = a->el;
+            const ElementInfo* info = elementInfo(a->el);
+            o.name = info ? std::string(info->name) : a->el;
+            o.color = a->color;
+            o.fontScale = a->fontScale.value_or(1);
+            o.weight = a->weight.value_or(600);
+            o.charge = a->q;
+            o.font = a->font;
+            return o;
+        }
+    }
+    if (!sel.atoms.empty()) {
+        std::vector<const Atom*> atoms;
+        for (const auto& a : mol.atoms)
+            if (sel.atoms.count(a.id)) atoms.push_back(&a);
+        std::vector<const Bond*> bonds;
+        for (const auto& b : mol.bonds)
+            if (sel.atoms.count(b.a) && sel.atoms.count(b.b)) bonds.push_back(&b);
+        using Text = std::string;
+        o.kind = SelectionStyle::Kind::Multi;
+        o.atomCount = atoms.size();
+        o.bondCount = bonds.size();
+        o.color = common<Text>(atoms, [](const Atom& a) { return a.color; });
+        o.font = common<Text>(atoms, [](const Atom& a) { return a.font; });
+        o.fontScale = common<double>(atoms, [](const Atom& a) { return a.fontScale.value_or(1); });
+        o.weight = common<double>(atoms, [](const Atom& a) { return a.weight.value_or(600); });
+        o.charge = common<int>(atoms, [](const Atom& a) { return a.q; });
+        o.bondColor = common<Text>(bonds, [](const Bond& b) { return b.color; });
+        o.width = common<double>(bonds, [](const Bond& b) { return b.width; });
+        o.lineStyle =
+            common<Text>(bonds, [](const Bond& b) { return b.lineStyle.value_or("solid"); });
+        o.cap = common<Text>(bonds, [](const Bond& b) { return b.cap.value_or("round"); });
+        o.join = common<Text>(bonds, [](const Bond& b) { return b.join.value_or("round"); });
+    }
+    return o;
+}
+
+Json toJson(const SelectionStyle& s) {
+    Json o = Json::object();
+    switch (s.kind) {
+    case SelectionStyle::Kind::None:
+        return nullptr;
+    case SelectionStyle::Kind::Bond:
+        o["kind"] = "bond";
+        o["order"] = s.order;
+        o["stereo"] = s.stereo;
+        o["color"] = opt(s.color);
+        o["width"] = opt(s.width);
+        o["lineStyle"] = opt(s.lineStyle);
+        o["cap"] = opt(s.cap);
+        o["join"] = opt(s.join);
+        return o;
+    case SelectionStyle::Kind::Atom:
+        o["kind"] = "atom";
+        o["el"] = s.el;
+        o["name"] = s.name;
+        o["color"] = opt(s.color);
+        o["fontScale"] = opt(s.fontScale);
+        o["weight"] = opt(s.weight);
+        o["charge"] = opt(s.charge);
+        o["font"] = opt(s.font);
+        return o;
+    case SelectionStyle::Kind::Multi:
+        o["kind"] = "multi";
+        o["atomCount"] = s.atomCount;
+        o["bondCount"] = s.bondCount;
+        o["color"] = opt(s.color);
+        o["font"] = opt(s.font);
+        o["fontScale"] = opt(s.fontScale);
+        o["weight"] = opt(s.weight);
+        o["charge"] = opt(s.charge);
+        o["bondColor"] = opt(s.bondColor);
+        o["width"] = opt(s.width);
+        o["lineStyle"] = opt(s.lineStyle);
+        o["cap"] = opt(s.cap);
+        o["join"] = opt(s.join);
+        return o;
+    }
+    return nullptr;
+}
+
+Json toJson(const TextOptions& t) {
     Json o = Json::object();
     o["bold"] = t.bold;
     o["italic"] = t.italic;
@@ -24,151 +143,212 @@ Json textOptionsJson(const TextOptions& t) {
     return o;
 }
 
-// The common value of a field over several records, or null when they differ.
-template <class Items, class Get> Json common(const Items& items, Get get) {
-    Json first;
-    bool started = false;
-    for (const auto* item : items) {
-        Json v = get(*item);
-        if (!started) {
-            first = v;
-            started = true;
-        } else if (v != first) {
-            return nullptr;
-        }
-    }
-    return started ? first : Json(nullptr);
-}
-
-Json styleSummary(const Mol& mol, const Selection& sel) {
-    if (sel.bond) {
-        const Bond* b = mol.bondBetween(sel.bond->a, sel.bond->b);
-        if (b) {
-            Json o = Json::object();
-            o["kind"] = "bond";
-            o["order"] = b->order;
-            o["stereo"] = b->stereo.value_or("none");
-            o["color"] = opt(b->color);
-            o["width"] = opt(b->width);
-            o["lineStyle"] = b->lineStyle.value_or("solid");
-            o["cap"] = b->cap.value_or("round");
-            o["join"] = b->join.value_or("round");
-            return o;
-        }
-    }
-    if (sel.atom && sel.atoms.size() <= 1) {
-        if (const Atom* a = mol.atom(*sel.atom)) {
-            Json o = Json::object();
-            o["kind"] = "atom";
-            o["el"] = a->el;
-            const ElementInfo* info = elementInfo(a->el);
-            o["name"] = info ? std::string(info->name) : a->el;
-            o["color"] = opt(a->color);
-            o["fontScale"] = a->fontScale.value_or(1);
-            o["weight"] = a->weight.value_or(600);
-            o["charge"] = a->q;
-            o["font"] = opt(a->font);
-            return o;
-        }
-    }
-    if (!sel.atoms.empty()) {
-        std::vector<const Atom*> atoms;
-        for (const auto& a : mol.atoms)
-            if (sel.atoms.count(a.id)) atoms.push_back(&a);
-        std::vector<const Bond*> bonds;
-        for (const auto& b : mol.bonds)
-            if (sel.atoms.count(b.a) && sel.atoms.count(b.b)) bonds.push_back(&b);
-        Json o = Json::object();
-        o["kind"] = "multi";
-        o["atomCount"] = atoms.size();
-        o["bondCount"] = bonds.size();
-        o["color"] = common(atoms, [](const Atom& a) { return opt(a.color); });
-        o["font"] = common(atoms, [](const Atom& a) { return opt(a.font); });
-        o["fontScale"] = common(atoms, [](const Atom& a) { return Json(a.fontScale.value_or(1)); });
-        o["weight"] = common(atoms, [](const Atom& a) { return Json(a.weight.value_or(600)); });
-        o["charge"] = common(atoms, [](const Atom& a) { return Json(a.q); });
-        o["bondColor"] = common(bonds, [](const Bond& b) { return opt(b.color); });
-        o["width"] = common(bonds, [](const Bond& b) { return opt(b.width); });
-        o["lineStyle"] =
-            common(bonds, [](const Bond& b) { return Json(b.lineStyle.value_or("solid")); });
-        o["cap"] = common(bonds, [](const Bond& b) { return Json(b.cap.value_or("round")); });
-        o["join"] = common(bonds, [](const Bond& b) { return Json(b.join.value_or("round")); });
-        return o;
-    }
-    return nullptr;
-}
-
-Json markJson(const Atom& a, const std::optional<double>& scale,
-              const std::optional<double>& spacing) {
+Json toJson(const std::optional<SelectedMark>& m) {
+    if (!m) return nullptr;
     Json o = Json::object();
-    o["atom"] = a.id;
-    o["scale"] = scale.value_or(1);
-    o["spacing"] = opt(spacing);
+    o["atom"] = m->atom;
+    o["scale"] = m->scale;
+    o["spacing"] = opt(m->spacing);
     return o;
+}
+
+SelectedMark markOf(const Atom& a, const std::optional<double>& scale,
+                    const std::optional<double>& spacing) {
+    return SelectedMark{a.id, scale.value_or(1), spacing};
 }
 
 } // namespace
 
-Json Engine::buildState() const {
-    const EditSettings& e = edit_;
-    Json s = Json::object();
-    s["tool"] = e.tool;
-    s["element"] = e.element;
+Json toJson(const AtomLabelEditState& e) {
+    Json o = Json::object();
+    o["id"] = e.id;
+    o["label"] = e.label;
+    o["sx"] = e.sx;
+    o["sy"] = e.sy;
+    return o;
+}
 
-    // The menu that owns a lone selection of one kind of object under the select tool.
-    std::string menuTool = e.tool;
-    if (e.tool == "select") {
-        bool onlyMark = (sel_.charge || sel_.radical) && !sel_.any() && !sel_.atom;
-        bool oneArrow = sel_.arrow && sel_.arrows.size() <= 1 && sel_.atoms.empty() && !sel_.bond &&
-                        !sel_.text && sel_.texts.empty() && !sel_.image && !sel_.bracket &&
-                        !sel_.atom;
-        bool oneBond = sel_.bond && sel_.atoms.empty() && !sel_.arrow && sel_.arrows.empty() &&
-                       !sel_.text && sel_.texts.empty() && !sel_.image && !sel_.bracket;
-        if (onlyMark)
-            menuTool = "charge";
-        else if (oneArrow && *sel_.arrow < static_cast<int>(mol_.arrows.size())) {
-            const std::string& type = mol_.arrows[static_cast<std::size_t>(*sel_.arrow)].type;
-            menuTool = type.empty() || isMechanismArrowType(type) ? "arrow" : "rxn";
-        } else if (oneBond)
-            menuTool = "draw";
-    }
-    s["menuTool"] = menuTool;
-    s["planes3DOn"] = display_.planes3DOn;
+Json toJson(const TextEditState& e) {
+    Json o = Json::object();
+    o["id"] = e.id;
+    o["sx"] = e.sx;
+    o["sy"] = e.sy;
+    o["fs"] = e.fs;
+    o["size"] = e.size;
+    o["bold"] = e.bold;
+    o["italic"] = e.italic;
+    o["underline"] = e.underline;
+    o["color"] = e.color;
+    o["rot"] = e.rot;
+    o["align"] = e.align;
+    o["text"] = e.text;
+    o["lineH"] = e.lineH;
+    o["font"] = e.font;
+    return o;
+}
+
+Json toJson(const BracketLabelEditState& e) {
+    Json o = Json::object();
+    o["id"] = e.id;
+    o["label"] = e.label;
+    o["sx"] = e.sx;
+    o["sy"] = e.sy;
+    o["rot"] = e.rot;
+    return o;
+}
+
+unsigned stateChanges(const EngineState& before, const EngineState& after) {
+    unsigned out = 0;
+    if (!(before.tool == after.tool)) out |= change::Tool;
+    if (!(before.settings == after.settings)) out |= change::Settings;
+    if (!(before.view == after.view)) out |= change::View;
+    if (!(before.styles == after.styles)) out |= change::Styles;
+    if (!(before.selection == after.selection)) out |= change::Selection;
+    if (!(before.editing == after.editing)) out |= change::Editing;
+    if (!(before.history == after.history)) out |= change::History;
+    if (before.isEmpty != after.isEmpty ||
+        (before.chem != after.chem && !(*before.chem == *after.chem)))
+        out |= change::Chemistry;
+    return out;
+}
+
+Json toJson(const EngineState& state) {
+    const ToolState& t = state.tool;
+    const DrawingSettingsState& d = state.settings;
+    const SelectionState& sel = state.selection;
+    Json s = Json::object();
+    s["tool"] = t.tool;
+    s["element"] = t.element;
+    s["menuTool"] = t.menuTool;
+    s["planes3DOn"] = state.view.planes3DOn;
     s["reference3DMode"] = "paper";
-    s["eraseMode"] = e.eraseMode;
-    s["eraseWhole"] = e.eraseWhole;
-    s["eraseBrushR"] = e.eraseBrushR;
-    s["fragMode"] = opt(e.fragMode);
-    s["fragPalette"] = e.fragPalette;
-    s["templateArmed"] = armedTemplate_.has_value();
-    s["userFragCount"] = frags_.userCount();
-    s["pickMode"] = pickMode_;
-    s["placeholderAssignId"] = opt(placeholderAssignId_);
-    s["lassoMode"] = e.lassoMode;
-    s["bondOrder"] = e.bondOrder;
-    s["drawStereo"] = opt(e.drawStereo);
-    s["draw3DStep"] = e.draw3DStep;
-    s["ringSize"] = e.ringSize;
-    s["ringArom"] = e.ringArom;
-    s["ring3d"] = e.ring3d;
-    s["aromCircle"] = e.aromCircle;
-    const auto [aromaticRings, circledRings] = selectedAromaticCounts();
-    s["selectedAromaticRingCount"] = aromaticRings;
-    s["selectedAromaticCircleCount"] = circledRings;
-    s["chargeMode"] = e.chargeMode;
-    s["arrowType"] = e.arrowType;
-    s["bondLen"] = e.bondLen;
-    s["ringBondLen"] = e.ringBondLen;
-    s["snapOn"] = e.snapOn;
-    s["snapAngle"] = e.snapAngle;
-    s["snapGeometry"] = e.snapGeometry;
-    s["weldOn"] = e.weldOn;
-    s["gridOn"] = display_.gridOn;
-    s["zoom"] = cam_.zoom;
-    s["isEmpty"] = mol_.empty();
+    s["eraseMode"] = t.eraseMode;
+    s["eraseWhole"] = t.eraseWhole;
+    s["eraseBrushR"] = t.eraseBrushR;
+    s["fragMode"] = opt(t.fragMode);
+    s["fragPalette"] = t.fragPalette;
+    s["templateArmed"] = t.templateArmed;
+    s["userFragCount"] = t.userFragCount;
+    s["pickMode"] = t.pickMode;
+    s["placeholderAssignId"] = opt(t.placeholderAssignId);
+    s["lassoMode"] = t.lassoMode;
+    s["bondOrder"] = t.bondOrder;
+    s["drawStereo"] = opt(t.drawStereo);
+    s["draw3DStep"] = t.draw3DStep;
+    s["ringSize"] = t.ringSize;
+    s["ringArom"] = t.ringArom;
+    s["ring3d"] = t.ring3d;
+    s["aromCircle"] = t.aromCircle;
+    s["selectedAromaticRingCount"] = sel.aromaticRingCount;
+    s["selectedAromaticCircleCount"] = sel.aromaticCircleCount;
+    s["chargeMode"] = t.chargeMode;
+    s["arrowType"] = t.arrowType;
+    s["bondLen"] = d.bondLen;
+    s["ringBondLen"] = d.ringBondLen;
+    s["snapOn"] = d.snapOn;
+    s["snapAngle"] = d.snapAngle;
+    s["snapGeometry"] = d.snapGeometry;
+    s["weldOn"] = d.weldOn;
+    s["gridOn"] = state.view.gridOn;
+    s["zoom"] = state.view.zoom;
+    s["isEmpty"] = state.isEmpty;
+    s["chem"] = toJson(*state.chem);
+    s["sel"] = toJson(sel.style);
+    s["defBondStyle"] = state.styles.defBondStyle;
+    s["defAtomStyle"] = state.styles.defAtomStyle;
+    s["defArrowStyle"] = state.styles.defArrowStyle;
+    s["arrowColor"] = opt(state.styles.arrowColor);
+    s["selectedId"] = opt(sel.atom);
+    s["selSet"] = sel.atoms;
+    if (sel.bond) {
+        Json sb = Json::object();
+        sb["a"] = sel.bond->a;
+        sb["b"] = sel.bond->b;
+        sb["order"] = sel.bond->order;
+        sb["stereo"] = sel.bond->stereo;
+        s["selBond"] = sb;
+    } else {
+        s["selBond"] = nullptr;
+    }
+    s["selCharge"] = toJson(sel.charge);
+    s["selRadical"] = toJson(sel.radical);
+    s["selArrow"] = opt(sel.arrow);
+    s["selArrowCount"] = sel.arrowCount;
+    s["selBondLen"] = opt(sel.bondLen);
+    s["selItemCount"] = sel.itemCount;
+    s["chainMode"] = t.chainMode;
+    s["chainLen"] = t.chainLen;
+    s["selBracket"] = opt(sel.bracket);
+    s["selBracketLabel"] = opt(sel.bracketLabel);
+    s["selText"] = opt(sel.text);
+    s["selTextCount"] = sel.textCount;
+    s["editingAtomLabel"] = state.editing.atomLabel ? toJson(*state.editing.atomLabel) : Json();
+    s["editingText"] = state.editing.text ? toJson(*state.editing.text) : Json();
+    s["editingBracket"] = state.editing.bracket ? toJson(*state.editing.bracket) : Json();
+    if (sel.textStyle) {
+        const TextStyleState& ts = *sel.textStyle;
+        Json o = Json::object();
+        o["size"] = ts.size;
+        o["bold"] = ts.bold;
+        o["italic"] = ts.italic;
+        o["underline"] = ts.underline;
+        o["color"] = opt(ts.color);
+        o["font"] = opt(ts.font);
+        o["align"] = ts.align;
+        s["selTextStyle"] = std::move(o);
+    } else {
+        s["selTextStyle"] = nullptr;
+    }
+    s["textOpts"] = toJson(state.styles.textOpts);
+    s["bracketLabel"] = t.bracketLabel;
+    s["fillColor"] = t.fillColor;
+    return s;
+}
+
+EngineState Engine::buildState() const {
+    const EditSettings& e = edit_;
+    EngineState s;
+    ToolState& t = s.tool;
+    t.tool = e.tool;
+    t.element = e.element;
+    t.menuTool = menuToolFor(e.tool, sel_, mol_);
+    t.eraseMode = e.eraseMode;
+    t.eraseWhole = e.eraseWhole;
+    t.eraseBrushR = e.eraseBrushR;
+    t.fragMode = e.fragMode;
+    t.fragPalette = e.fragPalette;
+    t.templateArmed = armedTemplate_.has_value();
+    t.userFragCount = frags_.userCount();
+    t.pickMode = pickMode_;
+    t.placeholderAssignId = placeholderAssignId_;
+    t.lassoMode = e.lassoMode;
+    t.bondOrder = e.bondOrder;
+    t.drawStereo = e.drawStereo;
+    t.draw3DStep = e.draw3DStep;
+    t.ringSize = e.ringSize;
+    t.ringArom = e.ringArom;
+    t.ring3d = e.ring3d;
+    t.aromCircle = e.aromCircle;
+    t.chargeMode = e.chargeMode;
+    t.arrowType = e.arrowType;
+    t.chainMode = e.chainMode;
+    t.chainLen = e.chainLen;
+    t.bracketLabel = e.bracketLabel;
+    t.fillColor = e.fillColor;
+
+    s.settings = DrawingSettingsState{e.bondLen,   e.ringBondLen,  e.snapOn,
+                                      e.snapAngle, e.snapGeometry, e.weldOn};
+    s.view = ViewState{display_.planes3DOn, display_.gridOn, cam_.zoom};
+    s.styles = StyleDefaultsState{e.defBondStyle, e.defAtomStyle, e.defArrowStyle, e.arrowColor,
+                                  e.textOpts};
+    s.history = HistoryState{history_.canUndo(), history_.canRedo()};
+    s.isEmpty = mol_.empty();
     // A drag in progress changes the sheet on every event; its commit brings the summary up to
     // date.
-    s["chem"] = editDepth_ > 0 && !chemCache_.is_null() ? chemCache_ : getChemistry();
+    s.chem = editDepth_ > 0 && chemCache_ ? chemCache_ : chemistryShared();
+
+    SelectionState& sel = s.selection;
+    std::tie(sel.aromaticRingCount, sel.aromaticCircleCount) = selectedAromaticCounts();
     const std::uint64_t summaryKey = revision(change::Topology | change::Labels);
     if (selSummary_.key != summaryKey || !(selSummary_.sel == sel_)) {
         selSummary_.key = summaryKey;
@@ -176,69 +356,58 @@ Json Engine::buildState() const {
         selSummary_.style = styleSummary(mol_, sel_);
         selSummary_.itemCount = selItemCount(mol_, sel_);
     }
-    s["sel"] = selSummary_.style;
-    s["defBondStyle"] = e.defBondStyle;
-    s["defAtomStyle"] = e.defAtomStyle;
-    s["defArrowStyle"] = e.defArrowStyle;
-    s["arrowColor"] = opt(e.arrowColor);
-    s["selectedId"] = opt(sel_.atom);
-    s["selSet"] = Json(std::vector<int>(sel_.atoms.begin(), sel_.atoms.end()));
-    if (const Bond* b = sel_.bond ? mol_.bondBetween(sel_.bond->a, sel_.bond->b) : nullptr) {
-        Json sb = Json::object();
-        sb["a"] = b->a;
-        sb["b"] = b->b;
-        sb["order"] = b->order;
-        sb["stereo"] = b->stereo.value_or("");
-        s["selBond"] = sb;
-    } else {
-        s["selBond"] = nullptr;
-    }
-    const Atom* chargeAtom = sel_.charge ? mol_.atom(*sel_.charge) : nullptr;
-    s["selCharge"] =
-        chargeAtom ? markJson(*chargeAtom, chargeAtom->qScale, chargeOrbitSpacing(chargeAtom->id))
-                   : Json(nullptr);
-    const Atom* radAtom = sel_.radical ? mol_.atom(*sel_.radical) : nullptr;
-    s["selRadical"] = radAtom
-                          ? markJson(*radAtom, radAtom->radScale, radicalOrbitSpacing(radAtom->id))
-                          : Json(nullptr);
-    s["selArrow"] = opt(sel_.arrow);
-    s["selArrowCount"] = sel_.arrows.size();
-    const auto selBondLen = selMedianBondLen(mol_, sel_);
-    s["selBondLen"] = selBondLen ? Json(*selBondLen) : Json(nullptr);
-    s["selItemCount"] = selSummary_.itemCount;
-    s["chainMode"] = e.chainMode;
-    s["chainLen"] = e.chainLen;
-    s["selBracket"] = opt(sel_.bracket);
-    Json bracketLabel = nullptr;
+    sel.style = selSummary_.style;
+    sel.itemCount = selSummary_.itemCount;
+    sel.atom = sel_.atom;
+    sel.atoms.assign(sel_.atoms.begin(), sel_.atoms.end());
+    if (const Bond* b = sel_.bond ? mol_.bondBetween(sel_.bond->a, sel_.bond->b) : nullptr)
+        sel.bond = SelectedBondState{b->a, b->b, b->order, b->stereo.value_or("")};
+    if (const Atom* a = sel_.charge ? mol_.atom(*sel_.charge) : nullptr)
+        sel.charge = markOf(*a, a->qScale, chargeOrbitSpacing(a->id));
+    if (const Atom* a = sel_.radical ? mol_.atom(*sel_.radical) : nullptr)
+        sel.radical = markOf(*a, a->radScale, radicalOrbitSpacing(a->id));
+    sel.arrow = sel_.arrow;
+    sel.arrowCount = sel_.arrows.size();
+    sel.bondLen = selMedianBondLen(mol_, sel_);
+    sel.bracket = sel_.bracket;
     if (sel_.bracket)
         for (const auto& br : mol_.brackets)
-            if (br.id == *sel_.bracket) bracketLabel = br.label.value_or("n");
-    s["selBracketLabel"] = bracketLabel;
-    s["selText"] = opt(sel_.text);
-    s["selTextCount"] = sel_.texts.size();
-    Json textStyle = nullptr;
+            if (br.id == *sel_.bracket) sel.bracketLabel = br.label.value_or("n");
+    sel.text = sel_.text;
+    sel.textCount = sel_.texts.size();
     std::optional<int> styleText = sel_.text;
     if (!styleText && !sel_.texts.empty()) styleText = *sel_.texts.begin();
     if (styleText)
-        for (const auto& t : mol_.texts)
-            if (t.id == *styleText) {
-                textStyle = Json::object();
-                textStyle["size"] = t.size.value_or(18);
-                textStyle["bold"] = t.bold.value_or(false);
-                textStyle["italic"] = t.italic.value_or(false);
-                textStyle["underline"] = t.underline.value_or(false);
-                textStyle["color"] = t.color && *t.color ? Json(**t.color) : Json(nullptr);
-                textStyle["font"] = t.font && *t.font ? Json(**t.font) : Json(nullptr);
-                textStyle["align"] = t.align.value_or("center");
+        for (const auto& txt : mol_.texts)
+            if (txt.id == *styleText) {
+                TextStyleState ts;
+                ts.size = txt.size.value_or(18);
+                ts.bold = txt.bold.value_or(false);
+                ts.italic = txt.italic.value_or(false);
+                ts.underline = txt.underline.value_or(false);
+                if (txt.color && *txt.color) ts.color = **txt.color;
+                if (txt.font && *txt.font) ts.font = **txt.font;
+                ts.align = txt.align.value_or("center");
+                sel.textStyle = ts;
             }
-    s["editingAtomLabel"] = getEditingAtomLabelInfo();
-    s["editingText"] = getEditingText();
-    s["editingBracket"] = getEditingBracketInfo();
-    s["selTextStyle"] = textStyle;
-    s["textOpts"] = textOptionsJson(e.textOpts);
-    s["bracketLabel"] = e.bracketLabel;
-    s["fillColor"] = e.fillColor;
+    s.editing = EditingState{editingAtomLabel(), editingText(), editingBracket()};
     return s;
+}
+
+std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol& mol) {
+    if (tool != "select") return tool;
+    const bool onlyMark = (sel.charge || sel.radical) && !sel.any() && !sel.atom;
+    const bool oneArrow = sel.arrow && sel.arrows.size() <= 1 && sel.atoms.empty() && !sel.bond &&
+                          !sel.text && sel.texts.empty() && !sel.image && !sel.bracket && !sel.atom;
+    const bool oneBond = sel.bond && sel.atoms.empty() && !sel.arrow && sel.arrows.empty() &&
+                         !sel.text && sel.texts.empty() && !sel.image && !sel.bracket;
+    if (onlyMark) return "charge";
+    if (oneArrow && *sel.arrow < static_cast<int>(mol.arrows.size())) {
+        const std::string& type = mol.arrows[static_cast<std::size_t>(*sel.arrow)].type;
+        return type.empty() || isMechanismArrowType(type) ? "arrow" : "rxn";
+    }
+    if (oneBond) return "draw";
+    return tool;
 }
 
 Json Engine::getState() const {
@@ -268,7 +437,7 @@ Json Engine::getState() const {
 }
 
 Json Engine::getSelection() const {
-    return lastState_.is_object() && lastState_.contains("sel") ? lastState_["sel"] : Json(nullptr);
+    return toJson(state_.selection.style);
 }
 
 Json Engine::getBugDiagnostics() const {

@@ -89,6 +89,11 @@ void Engine::setThemeDefaults(const Json& options, bool preserveExisting) {
     edit_.fillColor = fill == "none" ? fill : themeColor(fill).value_or("#ffd66b");
 }
 
+void Engine::setThemeVariable(const std::string& name, const std::string& value) {
+    theme_.setDocumentValue(name, value);
+    viewChanged();
+}
+
 Json Engine::getDocumentTheme() const {
     Json out = Json::object();
     out["key"] = themeKey_;

@@ -15,6 +15,7 @@ struct TextOptions {
     std::optional<std::string> color;
     std::optional<std::string> font;
     std::string align = "center";
+    bool operator==(const TextOptions&) const = default;
 };
 
 struct EditSettings {

@@ -1,8 +1,8 @@
 #include "shell/analysis_panel.h"
 
 #include "engine/engine.h"
-#include "engine/operations.h"
-#include "shell/state_fields.h"
+#include "engine/engine_state.h"
+#include "shell/engine_bridge.h"
 #include "src/compound_names.h"
 
 #include <QApplication>
@@ -118,67 +118,55 @@ QString massText(double mw, int heavy) {
     return QString::number(std::floor(mw * 100 + 0.5) / 100, 'f', 2);
 }
 
-AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* parent)
-    : QFrame(parent), engine_(engine) {
+AnalysisCard::AnalysisCard(EngineBridge& bridge, const MoleculeSummary& m, bool single,
+                           QWidget* parent)
+    : QFrame(parent), bridge_(bridge), engine_(bridge.engine()), key_(m.minId) {
     setObjectName(QStringLiteral("analysisCard"));
     setProperty("single", single);
     setAcceptDrops(true);
-    setProperty("selected", m.value("isSelected", false));
-    key_ = m.contains("minId") ? m["minId"] : Json(nullptr);
-    if (m.contains("atomIds") && m["atomIds"].is_array() && !m["atomIds"].empty() &&
-        m["atomIds"][0].is_number_integer())
-        firstAtom_ = m["atomIds"][0].get<int>();
-    auto copiedTo = [this](const QString& t) {
-        // Pasting on the sheet offers the last copied label text (when the engine keeps one).
-        if (engineOperations().find("rememberCopiedText"))
-            callOperation(engine_, "rememberCopiedText", Json::array({t.toStdString()}));
-        Q_EMIT copied(t);
-    };
+    setProperty("selected", m.isSelected);
+    if (!m.atomIds.empty()) firstAtom_ = m.atomIds.front();
+    auto copiedTo = [this](const QString& t) { Q_EMIT copied(t); };
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 10, 8, 10);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     int row = 0;
-    const QString formula = stateText(m, "formulaStr");
+    const QString formula = QString::fromStdString(m.totals.formulaStr);
     formula_ = new QLabel(formulaHtml(formula), this);
     formula_->setTextFormat(Qt::RichText);
     formula_->setObjectName(QStringLiteral("cardFormula"));
     grid->addWidget(formula_, row, 0, 1, 2);
     grid->addWidget(copyButton([formula] { return subscriptFormula(formula); }, this, copiedTo),
                     row++, 2);
-    const int heavy = static_cast<int>(stateNumber(m, "heavy"));
-    const QString mw = massText(stateNumber(m, "mw"), heavy);
+    const int heavy = m.totals.heavy;
+    const QString mw = massText(m.totals.mw, heavy);
     grid->addWidget(plain(QStringLiteral("MW"), this, "cardCaption"), row, 0);
     mass_ = plain(mw == "—" ? mw : mw + QStringLiteral(" g/mol"), this);
     grid->addWidget(mass_, row, 1);
     grid->addWidget(copyButton([mw] { return mw; }, this, copiedTo), row++, 2);
     grid->addWidget(plain(QStringLiteral("Heavy"), this, "cardCaption"), row, 0);
     grid->addWidget(plain(QString::number(heavy), this), row++, 1);
-    if (const int rings = static_cast<int>(stateNumber(m, "ringCount")); rings > 0) {
+    if (const int rings = m.ringCount; rings > 0) {
         grid->addWidget(plain(QStringLiteral("Rings"), this, "cardCaption"), row, 0);
         grid->addWidget(plain(QString::number(rings), this), row++, 1);
     }
-    if (m.contains("placeholders") && m["placeholders"].is_array() && !m["placeholders"].empty()) {
-        const Json& ph = m["placeholders"];
+    if (const auto& ph = m.placeholders; !ph.empty()) {
         grid->addWidget(
             plain(ph.size() == 1 ? QStringLiteral("Placeholder") : QStringLiteral("Placeholders"),
                   this, "cardCaption"),
             row++, 0, 1, 3);
-        for (const Json& p : ph) {
-            const QString label = stateText(p, "label");
+        for (const PlaceholderAtom& p : ph) {
+            const QString label = QString::fromStdString(p.label);
             grid->addWidget(plain(label + QStringLiteral(" · unresolved"), this), row, 0, 1, 2);
-            if (p.contains("id") && p["id"].is_number_integer()) {
-                auto* select = new QPushButton(QStringLiteral("Select"), this);
-                const int id = p["id"].get<int>();
-                connect(select, &QPushButton::clicked, this, [this, id] {
-                    callOperation(engine_, "beginPlaceholderAssign", Json::array({id}));
-                });
-                grid->addWidget(select, row, 2);
-            }
-            ++row;
+            auto* select = new QPushButton(QStringLiteral("Select"), this);
+            const int id = p.id;
+            connect(select, &QPushButton::clicked, this,
+                    [this, id] { bridge_.attempt([&] { engine_.beginPlaceholderAssign(id); }); });
+            grid->addWidget(select, row++, 2);
         }
     }
-    const QString smiles = stateText(m, "smiles");
+    const QString smiles = QString::fromStdString(m.smiles);
     smilesValue_ = smiles;
     if (!smiles.isEmpty()) {
         grid->addWidget(plain(QStringLiteral("SMILES"), this, "cardCaption"), row, 0);
@@ -215,11 +203,10 @@ AnalysisCard::AnalysisCard(Engine& engine, const Json& m, bool single, QWidget* 
     auto* name = new QLineEdit(this);
     name->setObjectName(QStringLiteral("cardName"));
     name->setPlaceholderText(QStringLiteral("Add name…"));
-    name->setText(stateText(m, "name"));
+    name->setText(QString::fromStdString(m.name));
     connect(name, &QLineEdit::returnPressed, name, [name] { name->clearFocus(); });
     connect(name, &QLineEdit::editingFinished, this, [this, name] {
-        if (key_.is_null()) return;
-        callOperation(engine_, "setMolName", Json::array({key_, name->text().toStdString()}));
+        bridge_.attempt([&] { engine_.setMolName(key_, name->text().toStdString()); });
     });
     grid->addWidget(name, row, 0, 1, 2);
     if (!name->text().isEmpty())
@@ -262,18 +249,18 @@ void AnalysisCard::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     pressAt_ = event->position().toPoint();
     if (firstAtom_ >= 0 && pressed_)
-        callOperation(engine_, "selectMolecule", Json::array({firstAtom_}));
+        bridge_.attempt([this] { engine_.selectMolecule(firstAtom_); });
 }
 
 void AnalysisCard::mouseMoveEvent(QMouseEvent* event) {
     QFrame::mouseMoveEvent(event);
-    if (!pressed_ || key_.is_null() || !(event->buttons() & Qt::LeftButton)) return;
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
     if ((event->position().toPoint() - pressAt_).manhattanLength() <
         QApplication::startDragDistance())
         return;
     pressed_ = false;
     auto* payload = new QMimeData;
-    payload->setData(QString::fromLatin1(kDragType), QByteArray::fromStdString(key_.dump()));
+    payload->setData(QString::fromLatin1(kDragType), QByteArray::number(key_));
     auto* drag = new QDrag(this);
     drag->setMimeData(payload);
     drag->setPixmap(grab().scaledToWidth(std::max(1, width() / 2), Qt::SmoothTransformation));
@@ -293,16 +280,19 @@ bool AnalysisCard::takeCard(const QMimeData& dragged) {
     // taken, so a huge or deeply nested offer never reaches the engine.
     constexpr qsizetype kMaxKeyBytes = 64;
     const QByteArray from = dragged.data(QString::fromLatin1(kDragType));
-    if (key_.is_null() || from.size() > kMaxKeyBytes) return false;
+    if (from.size() > kMaxKeyBytes) return false;
     const Json fromKey = Json::parse(from.toStdString(), nullptr, false);
     if (!fromKey.is_number_integer()) return false;
     const auto id = fromKey.get<long long>();
     if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
     // The cards are rebuilt from the state record the reorder emits.
-    return callOperation(engine_, "reorderAnalysisCards", Json::array({fromKey, key_})).get<bool>();
+    bool moved = false;
+    bridge_.attempt([&] { moved = engine_.reorderAnalysisCards(fromKey, Json(key_)); });
+    return moved;
 }
 
-AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {
+AnalysisPanel::AnalysisPanel(EngineBridge& bridge, QWidget* parent)
+    : QFrame(parent), bridge_(bridge) {
     setObjectName(QStringLiteral("sidePanel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
@@ -349,6 +339,7 @@ AnalysisPanel::AnalysisPanel(Engine& engine, QWidget* parent) : QFrame(parent), 
     cardColumn_->addStretch(1);
     scroll_->setWidget(holder);
     column->addWidget(scroll_, 1);
+    bridge_.follow(this, change::Chemistry, [this](const EngineState& s) { showState(s); });
 }
 
 void AnalysisPanel::setNameService(CompoundNames* names, bool available) {
@@ -402,63 +393,54 @@ QString AnalysisPanel::sheetMass() const {
     return mass_->text();
 }
 
-void AnalysisPanel::showState(const Json& s) {
-    const Json chem = s.contains("chem") ? s["chem"] : Json::object();
-    const int heavy = static_cast<int>(stateNumber(chem, "heavy"));
-    formula_->setText(formulaHtml(stateText(chem, "formulaStr")));
-    mass_->setText(QStringLiteral("MW ") + massText(stateNumber(chem, "mw"), heavy) +
+void AnalysisPanel::showState(const EngineState& s) {
+    const ChemistrySummary& chem = *s.chem;
+    const int heavy = chem.totals.heavy;
+    formula_->setText(formulaHtml(QString::fromStdString(chem.totals.formulaStr)));
+    mass_->setText(QStringLiteral("MW ") + massText(chem.totals.mw, heavy) +
                    QStringLiteral(" g/mol"));
     counts_->setText(QStringLiteral("Heavy %1 · H %2 · Rings %3")
                          .arg(heavy)
-                         .arg(static_cast<int>(stateNumber(chem, "hCount")))
-                         .arg(static_cast<int>(stateNumber(chem, "ringCount"))));
-    const Json selected = chem.contains("selected") ? chem["selected"] : Json();
-    if (selected.is_object() && selected.contains("el") && selected["el"].is_string()) {
-        auto sign = [](double v) {
-            const int n = static_cast<int>(v);
-            return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n);
-        };
-        const bool octet = selected.value("octetOk", true);
+                         .arg(chem.totals.hCount)
+                         .arg(chem.ringCount));
+    if (chem.selected && chem.selected->oneAtom) {
+        const SelectedChemistry& a = *chem.selected;
+        auto sign = [](int n) { return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n); };
         atom_->setText(QStringLiteral("%1 · %2 · %3\nLone pairs %4 · Implicit H %5\nCharge %6 · "
                                       "Formal charge %7\n%8")
-                           .arg(stateText(selected, "el"), stateText(selected, "name"),
-                                stateText(selected, "hybridization"))
-                           .arg(static_cast<int>(stateNumber(selected, "lonePairs")))
-                           .arg(static_cast<int>(stateNumber(selected, "implicitH")))
-                           .arg(sign(stateNumber(selected, "charge")),
-                                sign(stateNumber(selected, "formalCharge")),
-                                octet ? QStringLiteral("Octet satisfied")
-                                      : QStringLiteral("Octet not satisfied")));
+                           .arg(QString::fromStdString(a.el), QString::fromStdString(a.name),
+                                QString::fromStdString(a.electrons.hybridization))
+                           .arg(a.electrons.lonePairs)
+                           .arg(a.electrons.implicitH)
+                           .arg(sign(a.charge), sign(a.electrons.formalCharge),
+                                a.electrons.octetOk ? QStringLiteral("Octet satisfied")
+                                                    : QStringLiteral("Octet not satisfied")));
         atom_->show();
     } else {
         atom_->hide();
     }
-    const Json molecules = chem.contains("molecules") ? chem["molecules"] : Json::array();
     // Cards are rebuilt only when what they show changed, not on every pointer move.
-    std::string shown = molecules.dump();
-    if (shown != shownCards_) {
-        shownCards_ = std::move(shown);
-        rebuildCards(molecules);
+    if (s.chem != shownChem_ && (!shownChem_ || shownChem_->molecules != chem.molecules)) {
+        rebuildCards(chem.molecules);
         if (online_) lookupDelay_->start();
     }
+    shownChem_ = s.chem;
 }
 
-void AnalysisPanel::rebuildCards(const Json& molecules) {
+void AnalysisPanel::rebuildCards(const std::vector<MoleculeSummary>& molecules) {
     for (AnalysisCard* c : cards()) {
         cardColumn_->removeWidget(c);
         c->deleteLater();
     }
-    if (!molecules.is_array()) return;
     int at = 0;
-    for (const Json& m : molecules) {
+    for (const MoleculeSummary& m : molecules) {
         auto* card =
-            new AnalysisCard(engine_, m, molecules.size() <= 1, cardColumn_->parentWidget());
+            new AnalysisCard(bridge_, m, molecules.size() <= 1, cardColumn_->parentWidget());
         connect(card, &AnalysisCard::copied, this, &AnalysisPanel::copied);
         cardColumn_->insertWidget(at++, card);
         card->showFacts(online_ ? names_ : nullptr);
-        if (m.value("isSelected", false)) {
+        if (m.isSelected)
             QTimer::singleShot(0, card, [this, card] { scroll_->ensureWidgetVisible(card); });
-        }
     }
 }
 

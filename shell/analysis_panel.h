@@ -1,7 +1,9 @@
 #pragma once
 // The side panel: the sheet's formula and mass, the selected atom, and one analysis card per
 // molecule (formula, mass, heavy atoms, rings, placeholders, SMILES, name) with copy buttons.
-#include "engine/json.h"
+#include "engine/chemistry/chem_summary.h"
+
+#include <memory>
 
 #include <QFrame>
 #include <QString>
@@ -19,6 +21,8 @@ namespace bondscape {
 
 class CompoundNames;
 class Engine;
+class EngineBridge;
+struct EngineState;
 
 // "C8H10N4O2" with subscript digits: "C₈H₁₀N₄O₂".
 QString subscriptFormula(const QString& formula);
@@ -30,7 +34,8 @@ QString massText(double mw, int heavy);
 class AnalysisCard : public QFrame {
     Q_OBJECT
 public:
-    AnalysisCard(Engine& engine, const Json& molecule, bool single, QWidget* parent = nullptr);
+    AnalysisCard(EngineBridge& bridge, const MoleculeSummary& molecule, bool single,
+                 QWidget* parent = nullptr);
     // The drag data type of a card being moved onto another.
     static constexpr const char* kDragType = "text/x-bondscape-analysis-card";
     // Moves the dragged card (its key in `dragged`) to this card's place; false when it is none.
@@ -54,8 +59,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    EngineBridge& bridge_;
     Engine& engine_;
-    Json key_;
+    int key_ = 0; // the molecule's key: its lowest atom id
     QPoint pressAt_;
     bool pressed_ = false;
     int firstAtom_ = -1;
@@ -70,8 +76,7 @@ private:
 class AnalysisPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit AnalysisPanel(Engine& engine, QWidget* parent = nullptr);
-    void showState(const Json& state);
+    explicit AnalysisPanel(EngineBridge& bridge, QWidget* parent = nullptr);
     std::vector<AnalysisCard*> cards() const;
     QString sheetFormula() const;
     QString sheetMass() const;
@@ -85,18 +90,19 @@ Q_SIGNALS:
     void onlineToggled(bool on);
 
 private:
-    void rebuildCards(const Json& molecules);
+    void showState(const EngineState& state);
+    void rebuildCards(const std::vector<MoleculeSummary>& molecules);
     void lookUpNames();
     void refreshFacts();
 
-    Engine& engine_;
+    EngineBridge& bridge_;
     QLabel* formula_;
     QLabel* mass_;
     QLabel* counts_;
     QLabel* atom_;
     QVBoxLayout* cardColumn_;
     QScrollArea* scroll_;
-    std::string shownCards_; // the molecules the cards were built from
+    std::shared_ptr<const ChemistrySummary> shownChem_; // what the cards were built from
     CompoundNames* names_ = nullptr;
     bool online_ = false;
     QToolButton* onlineToggle_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/operations.h"
+#include "shell/engine_bridge.h"
 #include "shell/icons.h"
 #include "shell/inplace_editors.h"
 #include "shell/state_fields.h"
@@ -182,8 +183,8 @@ const std::vector<SymbolEntry>& symbolTable() {
     return table;
 }
 
-ContextBar::ContextBar(Engine& engine, StyleModel& model, QWidget* parent)
-    : QWidget(parent), engine_(engine), model_(model) {
+ContextBar::ContextBar(EngineBridge& bridge, StyleModel& model, QWidget* parent)
+    : QWidget(parent), engine_(bridge.engine()), model_(model) {
     setObjectName(QStringLiteral("contextBar"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(42);
@@ -208,6 +209,11 @@ ContextBar::ContextBar(Engine& engine, StyleModel& model, QWidget* parent)
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(2);
     row->addWidget(content_, 1);
+    // Read-outs follow committed edits, not each step of a drag.
+    bridge.follow(this,
+                  change::Tool | change::Settings | change::Styles | change::Selection |
+                      change::History | change::Labels | change::Topology | change::Chemistry,
+                  [this](const EngineState&) { showState(engine_.lastState()); });
 }
 
 void ContextBar::setIconColor(const QColor& color) {
@@ -390,7 +396,7 @@ void ContextBar::addSlots(const QString& category) {
         s->refresh();
         const QString font = QString::fromStdString(engine_.theme().value("--mol-atom-font"));
         const bool arrows = has(state, "selArrow") || count(state, "selArrowCount") > 0;
-        s->setMarks(StyleModel::marks(s->category(), state,
+        s->setMarks(StyleModel::marks(s->category(), engine_.state(),
                                       arrows ? engine_.getSelectedArrowStyle() : Json(), font));
     });
     row_->addWidget(s);

@@ -23,6 +23,7 @@ class QToolButton;
 namespace bondscape {
 
 class Engine;
+class EngineBridge;
 class InPlaceEditors;
 class Stepper;
 class StyleModel;
@@ -47,7 +48,8 @@ const std::vector<SymbolEntry>& symbolTable();
 class ContextBar : public QWidget {
     Q_OBJECT
 public:
-    ContextBar(Engine& engine, StyleModel& model, QWidget* parent = nullptr);
+    // Follows the bridge's records from the start.
+    ContextBar(EngineBridge& bridge, StyleModel& model, QWidget* parent = nullptr);
     void setEditors(InPlaceEditors* editors) { editors_ = editors; }
     void setIconColor(const QColor& color);
 

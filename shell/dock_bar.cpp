@@ -2,18 +2,18 @@
 
 #include "engine/chemistry/elements.h"
 #include "engine/engine.h"
-#include "engine/operations.h"
 #include "shell/command_registry.h"
+#include "shell/engine_bridge.h"
 #include "shell/icons.h"
 #include "shell/key_text.h"
 #include "shell/periodic_table.h"
-#include "shell/state_fields.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 namespace bondscape {
 namespace {
@@ -42,16 +42,17 @@ QLabel* groupLabel(const QString& name, QWidget* parent) {
 
 } // namespace
 
-DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
-    : QWidget(parent), engine_(engine), commands_(commands) {
+DockBar::DockBar(EngineBridge& bridge, CommandRegistry& commands, QWidget* parent)
+    : QWidget(parent), engine_(bridge.engine()), commands_(commands) {
     setObjectName(QStringLiteral("dock"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(60);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(3);
-    auto op = [this](const char* name, Json args = Json::array()) {
-        callOperation(engine_, name, args);
+    // Every button's engine call goes through the bridge, which turns a refusal into a toast.
+    auto run = [&bridge](std::function<void()> call) {
+        return [&bridge, call] { bridge.attempt(call); };
     };
 
     row->addWidget(groupLabel(QStringLiteral("Element"), this));
@@ -66,15 +67,16 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
         b->setCheckable(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         connect(b, &QToolButton::clicked, this,
-                [op, symbol] { op("setElement", Json::array({symbol})); });
+                run([this, symbol] { engine_.setElement(symbol); }));
         row->addWidget(b);
     }
     periodic_ = addButton(QStringLiteral("periodic"), QStringLiteral("periodic"),
                           QStringLiteral("Periodic table"));
     table_ = new PeriodicTablePopup(this);
     connect(periodic_, &QToolButton::clicked, this, [this] { table_->openNextTo(periodic_); });
-    connect(table_, &PeriodicTablePopup::picked, this,
-            [op](const QString& s) { op("setElement", Json::array({s.toStdString()})); });
+    connect(table_, &PeriodicTablePopup::picked, this, [this, &bridge](const QString& s) {
+        bridge.attempt([&] { engine_.setElement(s.toStdString()); });
+    });
     row->addWidget(periodic_);
     QToolButton* molecules = addButton(QStringLiteral("molecules"), QStringLiteral("molecules"),
                                        QStringLiteral("Open Library"));
@@ -116,50 +118,49 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
         b->setCheckable(true);
         const int size = k.size;
         const bool arom = k.arom;
-        connect(b, &QToolButton::clicked, this, [op, size, arom] {
-            op("setRingSize", Json::array({size}));
-            op("setAromatic", Json::array({arom}));
-        });
+        connect(b, &QToolButton::clicked, this, run([this, size, arom] {
+                    engine_.setRingSize(size);
+                    engine_.setAromatic(arom);
+                }));
         row->addWidget(b);
     }
     row->addStretch(1);
 
-    auto action = [this, row, op](const QString& name, const QString& icon, const QString& tip,
-                                  const char* operation, Json args = Json::array()) {
+    auto action = [this, row, run](const QString& name, const QString& icon, const QString& tip,
+                                   std::function<void()> call) {
         QToolButton* b = addButton(name, icon, tip);
-        connect(b, &QToolButton::clicked, this, [op, operation, args] { op(operation, args); });
+        connect(b, &QToolButton::clicked, this, run(std::move(call)));
         row->addWidget(b);
         return b;
     };
     action(QStringLiteral("zoom-out"), QStringLiteral("zoom-out"), QStringLiteral("Zoom out"),
-           "zoomOut");
+           [this] { engine_.zoomOut(); });
     zoom_ = new QLabel(this);
     zoom_->setObjectName(QStringLiteral("zoomReadout"));
     zoom_->setAlignment(Qt::AlignCenter);
     zoom_->setMinimumWidth(48);
     row->addWidget(zoom_);
     action(QStringLiteral("zoom-in"), QStringLiteral("zoom-in"), QStringLiteral("Zoom in"),
-           "zoomIn");
+           [this] { engine_.zoomIn(); });
     QToolButton* pan =
         addButton(QStringLiteral("pan"), QStringLiteral("pan"), QStringLiteral("Pan"));
     pan->setCheckable(true);
-    connect(pan, &QToolButton::clicked, this, [this, op] {
-        op("setTool", Json::array({engine_.getTool() == "pan" ? "select" : "pan"}));
-    });
+    connect(pan, &QToolButton::clicked, this,
+            run([this] { engine_.setTool(engine_.getTool() == "pan" ? "select" : "pan"); }));
     row->addWidget(pan);
     action(QStringLiteral("pan-left"), QStringLiteral("pan-left"), QStringLiteral("Pan left"),
-           "panBy", Json::array({-0.45, 0}));
-    action(QStringLiteral("pan-up"), QStringLiteral("pan-up"), QStringLiteral("Pan up"), "panBy",
-           Json::array({0, 0.45}));
+           [this] { engine_.panBy(-0.45, 0); });
+    action(QStringLiteral("pan-up"), QStringLiteral("pan-up"), QStringLiteral("Pan up"),
+           [this] { engine_.panBy(0, 0.45); });
     action(QStringLiteral("pan-down"), QStringLiteral("pan-down"), QStringLiteral("Pan down"),
-           "panBy", Json::array({0, -0.45}));
+           [this] { engine_.panBy(0, -0.45); });
     action(QStringLiteral("pan-right"), QStringLiteral("pan-right"), QStringLiteral("Pan right"),
-           "panBy", Json::array({0.45, 0}));
+           [this] { engine_.panBy(0.45, 0); });
     QToolButton* grid = action(QStringLiteral("grid"), QStringLiteral("grid"),
-                               QStringLiteral("Show grid"), "toggleGrid");
+                               QStringLiteral("Show grid"), [this] { engine_.toggleGrid(); });
     grid->setCheckable(true);
     action(QStringLiteral("reset-view"), QStringLiteral("reset-view"), QStringLiteral("Reset view"),
-           "resetView");
+           [this] { engine_.resetView(); });
     // The Style panel and the Themes dialog, through the View menu's commands.
     QToolButton* style = addButton(QStringLiteral("style"), QStringLiteral("style"),
                                    QStringLiteral("Style (paint)"));
@@ -177,6 +178,8 @@ DockBar::DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent)
             [this] { commands_.execute(QStringLiteral("view.themes")); });
     row->addWidget(themes);
     refreshShortcuts();
+    bridge.follow(this, change::Tool | change::View,
+                  [this](const EngineState& s) { showState(s); });
 }
 
 QToolButton* DockBar::addButton(const QString& name, const QString& icon, const QString& tip) {
@@ -234,28 +237,22 @@ void DockBar::refreshShortcuts() {
                                        : QStringLiteral("Open Library (") + library + ")");
 }
 
-void DockBar::showState(const Json& s) {
-    const QString tool = stateText(s, "tool");
-    const QString element = stateText(s, "element");
-    const QString stereo = stateText(s, "drawStereo");
-    const int order = static_cast<int>(stateNumber(s, "bondOrder", 1));
+void DockBar::showState(const EngineState& s) {
+    const ToolState& t = s.tool;
+    const std::string stereo = t.drawStereo.value_or("");
     for (const char* symbol : kQuickElements)
-        elementButton(symbol)->setChecked(tool == "atom" && element == QLatin1String(symbol));
+        elementButton(symbol)->setChecked(t.tool == "atom" && t.element == symbol);
     for (int n = 1; n <= 3; ++n)
         button(QStringLiteral("bond-%1").arg(n))
-            ->setChecked(tool == "draw" && stereo.isEmpty() && order == n);
+            ->setChecked(t.tool == "draw" && stereo.empty() && t.bondOrder == n);
     for (const char* kind : {"wedge", "hash", "wavy", "bold"})
-        button(QStringLiteral("stereo-") + kind)
-            ->setChecked(tool == "draw" && stereo == QLatin1String(kind));
-    const int size = static_cast<int>(stateNumber(s, "ringSize", 6));
-    const bool arom = stateFlag(s, "ringArom");
+        button(QStringLiteral("stereo-") + kind)->setChecked(t.tool == "draw" && stereo == kind);
     for (const RingKind& k : kRingKinds)
         button(QStringLiteral("ring-") + k.name)
-            ->setChecked(tool == "ring" && size == k.size && arom == k.arom);
-    button(QStringLiteral("pan"))->setChecked(tool == "pan");
-    button(QStringLiteral("grid"))->setChecked(stateFlag(s, "gridOn"));
-    const double zoom = s.contains("zoom") && s["zoom"].is_number() ? s["zoom"].get<double>() : 1;
-    zoom_->setText(QString::number(std::floor(zoom * 100 + 0.5)) + '%');
+            ->setChecked(t.tool == "ring" && t.ringSize == k.size && t.ringArom == k.arom);
+    button(QStringLiteral("pan"))->setChecked(t.tool == "pan");
+    button(QStringLiteral("grid"))->setChecked(s.view.gridOn);
+    zoom_->setText(QString::number(std::floor(s.view.zoom * 100 + 0.5)) + '%');
 }
 
 } // namespace bondscape

@@ -1,7 +1,6 @@
 #pragma once
 // The dock under the drawing surface: quick elements and the periodic table, bond orders,
 // stereo kinds, ring kinds, and at the right the zoom, pan, grid and view controls.
-#include "engine/json.h"
 
 #include <QColor>
 #include <QWidget>
@@ -15,13 +14,15 @@ namespace bondscape {
 
 class CommandRegistry;
 class Engine;
+class EngineBridge;
 class PeriodicTablePopup;
+struct EngineState;
 
 class DockBar : public QWidget {
     Q_OBJECT
 public:
-    DockBar(Engine& engine, CommandRegistry& commands, QWidget* parent = nullptr);
-    void showState(const Json& state);
+    // Follows the bridge's records from the start.
+    DockBar(EngineBridge& bridge, CommandRegistry& commands, QWidget* parent = nullptr);
     void refreshShortcuts();
     void setIconColor(const QColor& color);
 
@@ -35,6 +36,7 @@ Q_SIGNALS:
     void moleculesRequested();
 
 private:
+    void showState(const EngineState& state);
     QToolButton* addButton(const QString& name, const QString& icon, const QString& tip);
     void updateIcons();
 

@@ -1,7 +1,7 @@
 #include "shell/fragment_palette.h"
 
 #include "engine/engine.h"
-#include "engine/operations.h"
+#include "shell/engine_bridge.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +10,8 @@
 
 namespace bondscape {
 
-FragmentPalette::FragmentPalette(Engine& engine, QWidget* parent)
-    : QFrame(parent), engine_(engine) {
+FragmentPalette::FragmentPalette(EngineBridge& bridge, QWidget* parent)
+    : QFrame(parent), bridge_(bridge), engine_(bridge.engine()) {
     setObjectName(QStringLiteral("fragmentPalette"));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
@@ -23,7 +23,7 @@ FragmentPalette::FragmentPalette(Engine& engine, QWidget* parent)
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this,
-            [this] { callOperation(engine_, "setFragPalette", Json::array({false})); });
+            [this] { bridge_.attempt([this] { engine_.setFragPalette(false); }); });
     head->addWidget(title);
     head->addStretch(1);
     head->addWidget(close);
@@ -32,6 +32,7 @@ FragmentPalette::FragmentPalette(Engine& engine, QWidget* parent)
     grid_->setSpacing(4);
     column->addLayout(grid_);
     hide();
+    bridge_.follow(this, change::Tool, [this](const EngineState& s) { showState(s); });
 }
 
 QAbstractButton* FragmentPalette::button(const QString& label) const {
@@ -62,7 +63,7 @@ void FragmentPalette::rebuild() {
         b->setMinimumSize(54, 30);
         b->setToolTip(label);
         connect(b, &QToolButton::clicked, this, [this, label] {
-            callOperation(engine_, "setFragMode", Json::array({label.toStdString()}));
+            bridge_.attempt([&] { engine_.setFragMode(label.toStdString()); });
         });
         grid_->addWidget(b, i / 4, i % 4);
         buttons_[label] = b;
@@ -71,20 +72,16 @@ void FragmentPalette::rebuild() {
     adjustSize();
 }
 
-void FragmentPalette::showState(const Json& s) {
-    const bool open = s.value("fragPalette", false);
-    if (!open) {
+void FragmentPalette::showState(const EngineState& s) {
+    if (!s.tool.fragPalette) {
         hide();
         return;
     }
-    const int users = s.value("userFragCount", 0);
-    if (users != userCount_ || buttons_.empty()) {
-        userCount_ = users;
+    if (s.tool.userFragCount != userCount_ || buttons_.empty()) {
+        userCount_ = s.tool.userFragCount;
         rebuild();
     }
-    const QString armed = s.contains("fragMode") && s["fragMode"].is_string()
-                              ? QString::fromStdString(s["fragMode"].get<std::string>())
-                              : QString();
+    const QString armed = QString::fromStdString(s.tool.fragMode.value_or(""));
     for (auto& [label, b] : buttons_)
         b->setChecked(label == armed);
     if (!isVisible()) {

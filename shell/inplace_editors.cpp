@@ -1,7 +1,7 @@
 #include "shell/inplace_editors.h"
 
 #include "engine/engine.h"
-#include "shell/state_fields.h"
+#include "shell/engine_bridge.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -16,12 +16,6 @@ namespace bondscape {
 namespace {
 
 constexpr const char* kAccent = "#3a63c0";
-
-std::optional<int> editId(const Json& s, const char* key) {
-    const Json& e = s.is_object() && s.contains(key) ? s[key] : s;
-    if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer()) return std::nullopt;
-    return e["id"].get<int>();
-}
 
 QLineEdit* makeLineField(QWidget* parent, const char* name, const QString& style) {
     auto* f = new QLineEdit(parent);
@@ -83,27 +77,28 @@ void TextEditField::focusOutEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason) Q_EMIT commitRequested();
 }
 
-InPlaceEditors::InPlaceEditors(Engine& engine, QWidget& surface)
-    : QObject(&surface), engine_(engine), surface_(surface) {
+InPlaceEditors::InPlaceEditors(EngineBridge& bridge, QWidget& surface)
+    : QObject(&surface), engine_(bridge.engine()), surface_(surface) {
     // A press on the surface finishes the running text first.
-    engine_.setTextCommitHook([this] { commitOpenText(); });
+    connect(&bridge, &EngineBridge::textCommitRequested, this, &InPlaceEditors::commitOpenText);
+    bridge.follow(this, change::Editing, [this](const EngineState& s) { follow(s.editing); });
 }
 
 // The engine belongs to the surface and goes before the surface's children: there is no
 // hook to take back here.
 InPlaceEditors::~InPlaceEditors() = default;
 
-void InPlaceEditors::follow(const Json& s) {
-    followAtomLabel(s.contains("editingAtomLabel") ? s["editingAtomLabel"] : Json());
-    followBracketLabel(s.contains("editingBracket") ? s["editingBracket"] : Json());
-    followText(s.contains("editingText") ? s["editingText"] : Json());
+void InPlaceEditors::follow(const EditingState& s) {
+    followAtomLabel(s.atomLabel);
+    followBracketLabel(s.bracket);
+    followText(s.text);
 }
 
 // --- Atom label ---------------------------------------------------------------------------
 
-void InPlaceEditors::followAtomLabel(const Json& edit) {
-    const std::optional<int> id = editId(edit, "");
-    if (!id) return closeAtomLabel();
+void InPlaceEditors::followAtomLabel(const std::optional<AtomLabelEditState>& edit) {
+    if (!edit) return closeAtomLabel();
+    const int id = edit->id;
     if (atomLabel_ && atomLabelId_ == id) return placeAtomLabel(edit); // keeps what was typed
     closeAtomLabel();
     atomLabelId_ = id;
@@ -113,22 +108,21 @@ void InPlaceEditors::followAtomLabel(const Json& edit) {
                        "font-size:17px;padding:0 2px;}")
             .arg(QLatin1String(kAccent)));
     atomLabel_->setAlignment(Qt::AlignCenter);
-    atomLabel_->setText(stateText(edit, "label"));
+    atomLabel_->setText(QString::fromStdString(edit->label));
     atomLabel_->installEventFilter(this);
     connect(atomLabel_, &QLineEdit::textEdited, this,
-            [this] { placeAtomLabel(engine_.getEditingAtomLabelInfo()); });
+            [this] { placeAtomLabel(engine_.editingAtomLabel()); });
     placeAtomLabel(edit);
     atomLabel_->show();
     focusLater(atomLabel_, true);
 }
 
-void InPlaceEditors::placeAtomLabel(const Json& edit) {
-    if (!atomLabel_ || !edit.is_object()) return;
+void InPlaceEditors::placeAtomLabel(const std::optional<AtomLabelEditState>& edit) {
+    if (!atomLabel_ || !edit) return;
     const int width = std::max(24, 10 * static_cast<int>(atomLabel_->text().size()) + 10);
     const int height = 28;
-    atomLabel_->setGeometry(static_cast<int>(std::lround(stateNumber(edit, "sx") - width / 2.0)),
-                            static_cast<int>(std::lround(stateNumber(edit, "sy") - height / 2.0)),
-                            width, height);
+    atomLabel_->setGeometry(static_cast<int>(std::lround(edit->sx - width / 2.0)),
+                            static_cast<int>(std::lround(edit->sy - height / 2.0)), width, height);
 }
 
 void InPlaceEditors::closeAtomLabel() {
@@ -143,9 +137,9 @@ void InPlaceEditors::closeAtomLabel() {
 
 // --- Bracket label ------------------------------------------------------------------------
 
-void InPlaceEditors::followBracketLabel(const Json& edit) {
-    const std::optional<int> id = editId(edit, "");
-    if (!id) return closeBracketLabel();
+void InPlaceEditors::followBracketLabel(const std::optional<BracketLabelEditState>& edit) {
+    if (!edit) return closeBracketLabel();
+    const int id = edit->id;
     if (bracketLabel_ && bracketLabelId_ == id) return placeBracketLabel(edit);
     closeBracketLabel();
     bracketLabelId_ = id;
@@ -154,23 +148,22 @@ void InPlaceEditors::followBracketLabel(const Json& edit) {
         QStringLiteral("QLineEdit{border:2px solid %1;border-radius:3px;font-style:italic;"
                        "font-size:12px;color:%1;padding:0 2px;}")
             .arg(QLatin1String(kAccent)));
-    const QString label = stateText(edit, "label");
+    const QString label = QString::fromStdString(edit->label);
     bracketLabel_->setText(label.isEmpty() ? QStringLiteral("n") : label);
     bracketLabel_->installEventFilter(this);
     connect(bracketLabel_, &QLineEdit::textEdited, this,
-            [this] { placeBracketLabel(engine_.getEditingBracketInfo()); });
+            [this] { placeBracketLabel(engine_.editingBracket()); });
     placeBracketLabel(edit);
     bracketLabel_->show();
     focusLater(bracketLabel_, true);
 }
 
-void InPlaceEditors::placeBracketLabel(const Json& edit) {
-    if (!bracketLabel_ || !edit.is_object()) return;
+void InPlaceEditors::placeBracketLabel(const std::optional<BracketLabelEditState>& edit) {
+    if (!bracketLabel_ || !edit) return;
     // A line field cannot turn; the label's corner stays where the label is drawn.
     const int width = std::max(20, 7 * static_cast<int>(bracketLabel_->text().size()) + 8);
-    bracketLabel_->setGeometry(static_cast<int>(std::lround(stateNumber(edit, "sx"))),
-                               static_cast<int>(std::lround(stateNumber(edit, "sy"))), width + 6,
-                               22);
+    bracketLabel_->setGeometry(static_cast<int>(std::lround(edit->sx)),
+                               static_cast<int>(std::lround(edit->sy)), width + 6, 22);
 }
 
 void InPlaceEditors::closeBracketLabel() {
@@ -185,11 +178,11 @@ void InPlaceEditors::closeBracketLabel() {
 
 // --- Free text ----------------------------------------------------------------------------
 
-void InPlaceEditors::followText(const Json& edit) {
-    const std::optional<int> id = editId(edit, "");
-    if (!id) return closeText();
-    textEdit_ = edit;
-    if (text_ && textId_ == id) return placeText(edit);
+void InPlaceEditors::followText(const std::optional<TextEditState>& edit) {
+    if (!edit) return closeText();
+    const int id = edit->id;
+    textEdit_ = *edit;
+    if (text_ && textId_ == id) return placeText(*edit);
     closeText();
     textId_ = id;
     textView_ = new QGraphicsView(&surface_);
@@ -203,12 +196,12 @@ void InPlaceEditors::followText(const Json& edit) {
     textView_->setScene(scene);
     text_ = new TextEditField;
     text_->scriptMode = scriptMode_;
-    text_->setPlainText(stateText(edit, "text"));
+    text_->setPlainText(QString::fromStdString(edit->text));
     textProxy_ = scene->addWidget(text_);
     connect(text_, &TextEditField::commitRequested, this, [this] { finishText(true); });
     connect(text_, &TextEditField::cancelRequested, this, [this] { finishText(false); });
     connect(text_, &QPlainTextEdit::textChanged, this, [this] { placeText(textEdit_); });
-    placeText(edit);
+    placeText(*edit);
     textView_->show();
     QTimer::singleShot(0, text_, [this] {
         if (!text_) return;
@@ -218,17 +211,18 @@ void InPlaceEditors::followText(const Json& edit) {
     });
 }
 
-void InPlaceEditors::placeText(const Json& edit) {
-    if (!text_ || !edit.is_object()) return;
-    const double fs = std::max(1.0, stateNumber(edit, "fs", 18));
-    const double lineH = std::max(1.0, stateNumber(edit, "lineH", fs * 1.32));
-    QFont font(stateText(edit, "font").section(',', 0, 0).remove('\'').remove('"').trimmed());
+void InPlaceEditors::placeText(const TextEditState& edit) {
+    if (!text_) return;
+    const double fs = std::max(1.0, edit.fs);
+    const double lineH = std::max(1.0, edit.lineH);
+    QFont font(
+        QString::fromStdString(edit.font).section(',', 0, 0).remove('\'').remove('"').trimmed());
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(fs))));
-    font.setBold(stateFlag(edit, "bold"));
-    font.setItalic(stateFlag(edit, "italic"));
-    font.setUnderline(stateFlag(edit, "underline"));
+    font.setBold(edit.bold);
+    font.setItalic(edit.italic);
+    font.setUnderline(edit.underline);
     text_->setFont(font);
-    const QString align = stateText(edit, "align");
+    const QString align = QString::fromStdString(edit.align);
     Qt::Alignment a = align == "left"      ? Qt::AlignLeft
                       : align == "right"   ? Qt::AlignRight
                       : align == "justify" ? Qt::AlignJustify
@@ -237,7 +231,7 @@ void InPlaceEditors::placeText(const Json& edit) {
     option.setAlignment(a);
     option.setWrapMode(QTextOption::NoWrap);
     text_->document()->setDefaultTextOption(option);
-    const QString color = stateText(edit, "color");
+    const QString color = QString::fromStdString(edit.color);
     text_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;color:%1;"
                                         "border:2px solid %2;border-radius:3px;}")
                              .arg(QColor(color).isValid() ? color : QStringLiteral("#222222"),
@@ -255,13 +249,13 @@ void InPlaceEditors::placeText(const Json& edit) {
     // The field may insist on more room than asked for: the view shows what it really took.
     const double w = textProxy_->size().width(), h = textProxy_->size().height();
     // Centred on the text's centre and turned with it.
-    const double rot = stateNumber(edit, "rot") * 180.0 / M_PI;
+    const double rot = edit.rot * 180.0 / M_PI;
     QTransform turn;
     turn.translate(w / 2, h / 2).rotate(rot).translate(-w / 2, -h / 2);
     textProxy_->setTransform(turn);
     const QRectF box = turn.mapRect(QRectF(0, 0, w, h));
     textView_->setSceneRect(box);
-    const double cx = stateNumber(edit, "sx"), cy = stateNumber(edit, "sy");
+    const double cx = edit.sx, cy = edit.sy;
     textView_->setGeometry(static_cast<int>(std::floor(cx - box.width() / 2)),
                            static_cast<int>(std::floor(cy - box.height() / 2)),
                            static_cast<int>(std::ceil(box.width())) + 1,

@@ -4,7 +4,7 @@
 // abbreviation or placeholder atom. Each follows the engine's record: a new edit id opens a
 // fresh field, the same id only moves and restyles it (pans and zooms while typing), none
 // closes it. Committing or cancelling closes the field first, then tells the engine.
-#include "engine/json.h"
+#include "engine/engine_state.h"
 #include "shell/script_maps.h"
 
 #include <QLineEdit>
@@ -19,6 +19,7 @@ class QGraphicsView;
 namespace bondscape {
 
 class Engine;
+class EngineBridge;
 
 // The free-text field: Enter commits, Shift+Enter breaks the line, Escape cancels; with a
 // script mode on, typed characters that have a scripted form are entered in it.
@@ -43,9 +44,9 @@ protected:
 class InPlaceEditors : public QObject {
     Q_OBJECT
 public:
-    InPlaceEditors(Engine& engine, QWidget& surface);
+    // Opens, moves and closes the fields as the bridge's records say.
+    InPlaceEditors(EngineBridge& bridge, QWidget& surface);
     ~InPlaceEditors() override;
-    void follow(const Json& state);
 
     QLineEdit* atomLabelEditor() const { return atomLabel_; }
     QLineEdit* bracketLabelEditor() const { return bracketLabel_; }
@@ -65,12 +66,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void followAtomLabel(const Json& edit);
-    void followBracketLabel(const Json& edit);
-    void followText(const Json& edit);
-    void placeAtomLabel(const Json& edit);
-    void placeBracketLabel(const Json& edit);
-    void placeText(const Json& edit);
+    void follow(const EditingState& editing);
+    void followAtomLabel(const std::optional<AtomLabelEditState>& edit);
+    void followBracketLabel(const std::optional<BracketLabelEditState>& edit);
+    void followText(const std::optional<TextEditState>& edit);
+    void placeAtomLabel(const std::optional<AtomLabelEditState>& edit);
+    void placeBracketLabel(const std::optional<BracketLabelEditState>& edit);
+    void placeText(const TextEditState& edit);
     void closeAtomLabel();
     void closeBracketLabel();
     void closeText();
@@ -88,7 +90,7 @@ private:
     QGraphicsProxyWidget* textProxy_ = nullptr;
     QPointer<TextEditField> text_;
     std::optional<int> textId_;
-    Json textEdit_;
+    TextEditState textEdit_;
     ScriptMode scriptMode_ = ScriptMode::None;
     bool closing_ = false;
 };

@@ -1,7 +1,5 @@
 #include "shell/main_window.h"
 
-#include "engine/json_text.h"
-#include "engine/operations.h"
 #include "engine/render/bundled_fonts.h"
 #include "engine/sheet_from_file.h"
 #include "shell/about_dialog.h"
@@ -15,6 +13,7 @@
 #include "shell/context_bar.h"
 #include "shell/desktop_bridge.h"
 #include "shell/dock_bar.h"
+#include "shell/engine_bridge.h"
 #include "shell/fragment_palette.h"
 #include "shell/icons.h"
 #include "shell/inplace_editors.h"
@@ -117,22 +116,24 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     caption_->setTitle(windowTitle());
     canvas_ = new SheetCanvas(central);
     Engine& engine = canvas_->engine();
+    engineBridge_ = new EngineBridge(engine, this);
     themes_ = new ThemeController(
-        engine, settings_, [this] { return dark_; }, this);
+        *engineBridge_, settings_, [this] { return dark_; }, this);
     connect(themes_, &ThemeController::appearanceRequested, this,
             [this](bool dark) { setDark(dark, false); });
     commands_ = std::make_unique<CommandRegistry>(this);
     registerWindowCommands(*commands_, *this);
     commands_->setAssignments(loadShortcutAssignments(settings_));
 
-    rail_ = new ToolRail(engine, *commands_, central);
-    panel_ = new AnalysisPanel(engine, central);
+    rail_ = new ToolRail(*engineBridge_, *commands_, central);
+    panel_ = new AnalysisPanel(*engineBridge_, central);
     side_ = new SidePanel(panel_, central);
-    dock_ = new DockBar(engine, *commands_, central);
+    dock_ = new DockBar(*engineBridge_, *commands_, central);
     status_ = new StatusBar(central);
+    status_->follow(*engineBridge_);
     styleModel_ = std::make_unique<StyleModel>();
-    contextBar_ = new ContextBar(engine, *styleModel_, central);
-    stylePanel_ = new StylePanel(engine, *styleModel_, central);
+    contextBar_ = new ContextBar(*engineBridge_, *styleModel_, central);
+    stylePanel_ = new StylePanel(*engineBridge_, *styleModel_, central);
     stylePanel_->setVisible(preferenceFlag(settings_, QStringLiteral("appearance"),
                                            QStringLiteral("styleOpen"), false));
     // A theme's twelve colours become the colour lists of the panel and the context bar.
@@ -160,8 +161,14 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     setCentralWidget(central);
     toast_ = new Toast(central);
     palette_ = new CommandPalette(*commands_, central);
-    editors_ = new InPlaceEditors(engine, *canvas_);
-    fragments_ = new FragmentPalette(engine, central);
+    editors_ = new InPlaceEditors(*engineBridge_, *canvas_);
+    fragments_ = new FragmentPalette(*engineBridge_, central);
+    engineBridge_->follow(fragments_, change::Tool, [this](const EngineState&) {
+        if (!fragments_->isVisible()) return;
+        // Beside the rail, level with its Molecules button.
+        const QWidget* anchor = rail_->button(QStringLiteral("molecules"));
+        fragments_->move(rail_->width() + 6, anchor->mapTo(centralWidget(), QPoint(0, 0)).y() - 40);
+    });
     contextBar_->setEditors(editors_);
 
     if (!dialogs) {
@@ -225,10 +232,6 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     });
     connect(panel_, &AnalysisPanel::copied, this,
             [this](const QString&) { toast_->showText(QStringLiteral("Copied"), kLongToastMs); });
-    connect(
-        canvas_, &SheetCanvas::notified, this, [this](const QString& name, const QString& detail) {
-            status_->showNotification(name, parseJsonText(detail.toStdString()).value_or(Json()));
-        });
 
     // The style controls: their messages, and a pick in one place refreshes the other's slots.
     connect(stylePanel_, &StylePanel::message, this, &MainWindow::showToast);
@@ -254,10 +257,17 @@ MainWindow::MainWindow(SettingsStore& settings, QStringList arguments, FileDialo
     setDark(settings_.value(QString::fromLatin1(kThemeKey), QStringLiteral("light")) ==
                 QStringLiteral("dark"),
             false);
-    subscription_ = engine.subscribe([this](const Json& state) {
-        dirtyCheck_.start();
-        showState(state);
-    });
+    connect(engineBridge_, &EngineBridge::refused, this, &MainWindow::showToast);
+    connect(engineBridge_, &EngineBridge::stateChanged, this,
+            [this](const EngineState&, unsigned changes) {
+                // Moving the view, the selection or the tool leaves the file's text alone.
+                constexpr unsigned kNotTheFile =
+                    change::View | change::Selection | change::Tool | change::Editing;
+                if (changes & ~kNotTheFile) dirtyCheck_.start();
+                // What commands offer follows everything but the steps of a drag and the
+                // in-place editors; menus recheck as they open.
+                if (changes & ~(change::Geometry | change::Editing)) commands_->refresh();
+            });
     canvas_->setFocus();
 }
 
@@ -267,9 +277,10 @@ MainWindow::~MainWindow() {
     // The window's members go before its child widgets: nothing may reach them from the
     // engine or an edit field while the rest is taken down.
     editors_->closeAll();
-    canvas_->engine().unsubscribe(subscription_);
-    delete themes_; // it lets go of the engine, which goes with the canvas
+    delete themes_;
     themes_ = nullptr;
+    delete engineBridge_; // it lets go of the engine, which goes with the canvas
+    engineBridge_ = nullptr;
 }
 
 QWidget* MainWindow::buildHeader() {
@@ -314,7 +325,7 @@ QWidget* MainWindow::buildHeader() {
     clear->setToolTip(QStringLiteral("Clear the sheet"));
     clear->setFocusPolicy(Qt::NoFocus);
     connect(clear, &QToolButton::clicked, this,
-            [this] { callOperation(canvas_->engine(), "clear", Json::array()); });
+            [this] { engineBridge_->attempt([this] { canvas_->engine().clear(); }); });
     row->addWidget(clear);
     themeToggle_ = new QToolButton(header);
     themeToggle_->setObjectName(QStringLiteral("headerButton"));
@@ -373,23 +384,6 @@ void MainWindow::rebuildRecentMenu() {
     recentMenu_->setToolTipsVisible(true);
 }
 
-void MainWindow::showState(const Json& state) {
-    editors_->follow(state);
-    fragments_->showState(state);
-    if (fragments_->isVisible()) {
-        // Beside the rail, level with its Molecules button.
-        const QWidget* anchor = rail_->button(QStringLiteral("molecules"));
-        fragments_->move(rail_->width() + 6, anchor->mapTo(centralWidget(), QPoint(0, 0)).y() - 40);
-    }
-    commands_->refresh();
-    rail_->showState(state);
-    dock_->showState(state);
-    status_->showState(state);
-    panel_->showState(state);
-    contextBar_->showState(state);
-    stylePanel_->showState(state);
-}
-
 void MainWindow::toggleStylePanel() {
     showStylePanel(stylePanel_->isHidden());
     // The next start opens the panel the way it was left.
@@ -399,7 +393,6 @@ void MainWindow::toggleStylePanel() {
 
 void MainWindow::showStylePanel(bool shown) {
     stylePanel_->setVisible(shown);
-    if (shown) stylePanel_->showState(canvas_->engine().lastState());
     commands_->refresh();
 }
 
@@ -442,7 +435,7 @@ void MainWindow::pasteAt(QPointF point) {
 }
 
 void MainWindow::pasteInPlace() {
-    callOperation(canvas_->engine(), "pasteInPlace", Json::array());
+    engineBridge_->attempt([this] { canvas_->engine().pasteInPlace(); });
 }
 
 void MainWindow::showAbout() {

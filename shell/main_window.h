@@ -29,6 +29,7 @@ class CommandPalette;
 class CommandRegistry;
 class DesktopBridge;
 class DockBar;
+class EngineBridge;
 class FragmentPalette;
 class InPlaceEditors;
 class OverflowBar;
@@ -57,6 +58,7 @@ public:
     ~MainWindow() override;
 
     SheetCanvas* canvas() const { return canvas_; }
+    EngineBridge& engineBridge() { return *engineBridge_; }
     CaptionBar* captionBar() const { return caption_; }
     DesktopBridge& bridge() { return *bridge_; }
     DesktopHost& host() { return *host_; }
@@ -126,7 +128,6 @@ private:
     void buildMenus();
     void rebuildRecentMenu();
     void showToast(const QString& text);
-    void showState(const Json& state);
     void refreshShortcutTexts();
 
     SettingsStore& settings_;
@@ -136,6 +137,7 @@ private:
     std::unique_ptr<WindowBridgeUi> bridgeUi_;
     CaptionBar* caption_ = nullptr;
     SheetCanvas* canvas_ = nullptr;
+    EngineBridge* engineBridge_ = nullptr;
     Toast* toast_ = nullptr;
     std::unique_ptr<CommandRegistry> commands_;
     ShortcutDispatcher* dispatcher_ = nullptr;
@@ -163,7 +165,6 @@ private:
     ClipboardMemory clipMemory_;
     bool dark_ = false;
     QTimer dirtyCheck_; // coalesces the dirty test over bursts of state records
-    int subscription_ = 0;
 };
 
 inline constexpr int kInitialWidth = 1440;

@@ -1,6 +1,5 @@
 #include "shell/sheet_canvas.h"
 
-#include "engine/json_text.h"
 #include "engine/render/painter_surface.h"
 
 #include <QContextMenuEvent>
@@ -20,10 +19,6 @@ SheetCanvas::SheetCanvas(QWidget* parent) : QWidget(parent) {
     clock_.start();
     engine_ = std::make_unique<Engine>(*this);
     engine_->setClock([this] { return static_cast<double>(clock_.elapsed()); });
-    engine_->setNotifyCallback([this](std::string_view name, const Json& detail) {
-        Q_EMIT notified(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                        QString::fromStdString(toJsonText(detail)));
-    });
 }
 
 SheetCanvas::~SheetCanvas() = default;

@@ -26,8 +26,6 @@ public:
     void setCursor(const std::string& name) override;
 
 Q_SIGNALS:
-    // The engine's notifications, for the status bar and the bug reporter.
-    void notified(const QString& name, const QString& detailJson);
     // A secondary press at this surface point asks for the context menu.
     void contextMenuAt(QPoint at);
 

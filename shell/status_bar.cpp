@@ -1,6 +1,8 @@
 #include "shell/status_bar.h"
 
-#include "shell/state_fields.h"
+#include "engine/engine_state.h"
+#include "shell/engine_bridge.h"
+#include "shell/tool_descriptors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,37 +36,24 @@ QString modelCoordinates(double x, double y) {
     return coordinate(x) + QStringLiteral(", ") + coordinate(y) + QStringLiteral(" u");
 }
 
-QString toolLabel(const QString& id) {
-    static const std::pair<const char*, const char*> labels[] = {
-        {"select", "Select"},     {"draw", "Draw bond"},       {"atom", "Atom"},
-        {"ring", "Ring"},         {"mol3d", "3D molecule"},    {"charge", "Charge"},
-        {"arrow", "Curly arrow"}, {"rxn", "Reaction symbols"}, {"eraser", "Eraser"},
-        {"text", "Text"},         {"bracket", "Bracket"},      {"fill", "Fill ring"},
-    };
-    for (const auto& [tool, label] : labels)
-        if (id == QLatin1String(tool)) return QString::fromUtf8(label);
-    return id;
-}
-
-QString selectionSummary(const Json& s) {
-    const Json chem = s.contains("chem") ? s["chem"] : Json();
-    const Json selected = chem.is_object() && chem.contains("selected") ? chem["selected"] : Json();
-    if (selected.is_object()) {
-        if (selected.contains("el") && selected["el"].is_string())
-            return stateText(selected, "el") + QStringLiteral(" · ") +
-                   stateText(selected, "hybridization");
-        if (!stateText(selected, "formulaStr").isEmpty()) return stateText(selected, "formulaStr");
+QString selectionSummary(const EngineState& s) {
+    if (const auto& selected = s.chem->selected) {
+        if (selected->oneAtom)
+            return QString::fromStdString(selected->el) + QStringLiteral(" · ") +
+                   QString::fromStdString(selected->electrons.hybridization);
+        if (!selected->formulaStr.empty()) return QString::fromStdString(selected->formulaStr);
     }
-    if (s.contains("selBond") && !s["selBond"].is_null()) return QStringLiteral("bond");
-    int arrows = static_cast<int>(stateNumber(s, "selArrowCount"));
-    if (arrows == 0 && s.contains("selArrow") && !s["selArrow"].is_null()) arrows = 1;
+    const SelectionState& sel = s.selection;
+    if (sel.bond) return QStringLiteral("bond");
+    std::size_t arrows = sel.arrowCount;
+    if (arrows == 0 && sel.arrow) arrows = 1;
     if (arrows > 0)
         return arrows == 1 ? QStringLiteral("arrow") : QStringLiteral("%1 arrows").arg(arrows);
-    int texts = static_cast<int>(stateNumber(s, "selTextCount"));
-    if (texts == 0 && s.contains("selText") && !s["selText"].is_null()) texts = 1;
+    std::size_t texts = sel.textCount;
+    if (texts == 0 && sel.text) texts = 1;
     if (texts > 0)
         return texts == 1 ? QStringLiteral("label") : QStringLiteral("%1 labels").arg(texts);
-    if (s.contains("selBracket") && !s["selBracket"].is_null()) return QStringLiteral("bracket");
+    if (sel.bracket) return QStringLiteral("bracket");
     return QStringLiteral("none");
 }
 
@@ -95,24 +84,21 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     clicked_->setMinimumWidth(coordWidth);
 }
 
-void StatusBar::showState(const Json& s) {
-    tool_->setText(toolLabel(stateText(s, "tool")));
-    sel_->setText(selectionSummary(s));
-    const Json chem = s.contains("chem") ? s["chem"] : Json();
-    heavy_->setText(
-        QString::number(static_cast<int>(chem.is_object() ? stateNumber(chem, "heavy") : 0)));
-    zoom_->setText(QString::number(std::floor(stateNumber(s, "zoom") * 100 + 0.5)) + '%');
+void StatusBar::follow(EngineBridge& bridge) {
+    bridge.follow(this, change::Tool | change::Selection | change::Chemistry | change::View,
+                  [this](const EngineState& s) { showState(s); });
+    connect(&bridge, &EngineBridge::pointerMoved, this, [this](std::optional<QPointF> at) {
+        cursor_->setText(at ? modelCoordinates(at->x(), at->y()) : QStringLiteral("—"));
+    });
+    connect(&bridge, &EngineBridge::pointerPressed, this,
+            [this](QPointF at) { clicked_->setText(modelCoordinates(at.x(), at.y())); });
 }
 
-void StatusBar::showNotification(const QString& name, const Json& d) {
-    const bool point = d.is_object() && d.contains("x") && d.contains("y") && d["x"].is_number() &&
-                       d["y"].is_number();
-    const QString where =
-        point ? modelCoordinates(d["x"].get<double>(), d["y"].get<double>()) : QStringLiteral("—");
-    if (name == QLatin1String("molvane-cursor"))
-        cursor_->setText(where);
-    else if (name == QLatin1String("molvane-click") && point)
-        clicked_->setText(where);
+void StatusBar::showState(const EngineState& s) {
+    tool_->setText(toolLabel(QString::fromStdString(s.tool.tool)));
+    sel_->setText(selectionSummary(s));
+    heavy_->setText(QString::number(s.chem->totals.heavy));
+    zoom_->setText(QString::number(std::floor(s.view.zoom * 100 + 0.5)) + '%');
 }
 
 QString StatusBar::toolText() const {

@@ -1,9 +1,7 @@
 #include "shell/style_model.h"
 
 #include "engine/engine.h"
-#include "engine/operations.h"
 #include "engine/themes/theme_record.h"
-#include "shell/state_fields.h"
 
 #include <QColor>
 #include <algorithm>
@@ -51,6 +49,41 @@ QString jsonValue(const Json& v) {
 
 QString field(const Json& o, const char* key) {
     return o.is_object() && o.contains(key) ? jsonValue(o[key]) : QString();
+}
+
+QString markText(const std::optional<std::string>& v) {
+    return v ? QString::fromStdString(*v) : QString();
+}
+
+QString markText(const std::optional<double>& v) {
+    return v ? styleNumber(*v) : QString();
+}
+
+// The selection's own value of a bond or atom style field, as the marks compare it.
+QString selectedValue(const SelectionStyle& sel, const QString& id) {
+    if (id == "bond-color")
+        return markText(sel.kind == SelectionStyle::Kind::Multi ? sel.bondColor : sel.color);
+    if (id == "bond-width") return markText(sel.width);
+    if (id == "bond-line") return markText(sel.lineStyle);
+    if (id == "bond-cap") return markText(sel.cap);
+    if (id == "bond-join") return markText(sel.join);
+    if (id == "atom-color") return markText(sel.color);
+    if (id == "atom-size") return markText(sel.fontScale);
+    if (id == "atom-weight") return markText(sel.weight);
+    if (id == "atom-font") return markText(sel.font);
+    return {};
+}
+
+QString textStyleValue(const TextStyleState& t, const QString& id) {
+    if (id == "text-color") return markText(t.color);
+    if (id == "text-size") return styleNumber(t.size);
+    return markText(t.font);
+}
+
+QString textOptionValue(const TextOptions& t, const QString& id) {
+    if (id == "text-color") return markText(t.color);
+    if (id == "text-size") return styleNumber(t.size);
+    return markText(t.font);
 }
 
 } // namespace
@@ -234,12 +267,8 @@ void StyleModel::reseedPalette(const QStringList& twelveColours) {
 }
 
 QString StyleModel::applyStyleAct(Engine& engine, const QString& id, const QString& value) {
-    const Json sel = stateMember(engine.lastState(), "sel");
-    const QString kind = field(sel, "kind");
-    const bool multi = kind == "multi";
-    auto op = [&engine](const char* name, Json arg) {
-        return callOperation(engine, name, Json::array({std::move(arg)}));
-    };
+    const SelectionStyle::Kind kind = engine.state().selection.style.kind;
+    const bool multi = kind == SelectionStyle::Kind::Multi;
     const std::string v = value.toStdString();
     auto patch = [](const char* key, Json x) {
         Json p = Json::object();
@@ -271,63 +300,63 @@ QString StyleModel::applyStyleAct(Engine& engine, const QString& id, const QStri
         if (!multi) {
             // The default leaves a round cap to the theme; a selected bond keeps it explicitly.
             const bool themeCap = id == "bond-cap" && value == "round";
-            op("setDefaultBondStyle", patch(it->second, themeCap ? Json(nullptr) : x));
+            engine.setDefaultBondStyle(patch(it->second, themeCap ? Json(nullptr) : x));
         }
-        if (kind == "bond" || multi) op("styleSelectedBond", patch(it->second, x));
+        if (kind == SelectionStyle::Kind::Bond || multi)
+            engine.styleSelectedBond(patch(it->second, x));
         return {};
     }
     if (auto it = atomKeys.find(id); it != atomKeys.end()) {
         const Json x = typed(id) ? number(value) : Json(v);
-        if (!multi) op("setDefaultAtomStyle", patch(it->second, x));
-        if (kind == "atom" || multi) op("styleSelectedAtom", patch(it->second, x));
+        if (!multi) engine.setDefaultAtomStyle(patch(it->second, x));
+        if (kind == SelectionStyle::Kind::Atom || multi)
+            engine.styleSelectedAtom(patch(it->second, x));
         return {};
     }
     if (auto it = arrowKeys.find(id); it != arrowKeys.end()) {
         const Json x = typed(id) ? number(value) : Json(v);
-        op("setDefaultArrowStyle", patch(it->second, x));
-        op("styleSelectedArrow", patch(it->second, x));
+        engine.setDefaultArrowStyle(patch(it->second, x));
+        engine.styleSelectedArrow(patch(it->second, x));
         return {};
     }
     if (id == "text-color") {
-        op("setTextOpts", patch("color", v));
+        engine.setTextOpts(patch("color", v));
         return {};
     }
     if (id == "text-size") {
-        op("setTextOpts", patch("size", number(value)));
+        engine.setTextOpts(patch("size", number(value)));
         return {};
     }
     if (id == "text-font") {
-        op("setTextOpts", patch("font", v));
+        engine.setTextOpts(patch("font", v));
         return {};
     }
     if (id == "fill-color") {
-        op("setFillColor", v);
+        engine.setFillColor(v);
         return {};
     }
     if (id == "bond-order") {
-        op("setBondOrder", number(value));
+        bool ok = false;
+        const int order = value.toInt(&ok);
+        if (ok) engine.setBondOrder(order);
         return {};
     }
     if (id == "reset") {
         if (engine.hasSelection())
-            callOperation(engine, "resetSelectedStyle", Json::array());
+            engine.resetSelectedStyle();
         else
-            callOperation(engine, "resetDefaultStyle", Json::array());
+            engine.resetDefaultStyle();
         return QStringLiteral("Style reset");
     }
     return {};
 }
 
-StyleMarks StyleModel::marks(const QString& id, const Json& state, const Json& arrowStyle,
+StyleMarks StyleModel::marks(const QString& id, const EngineState& state, const Json& arrowStyle,
                              const QString& labelFont) {
     StyleMarks m;
-    const Json& sel = stateMember(state, "sel");
-    const QString kind = field(sel, "kind");
-    const Json& defBond = stateMember(state, "defBondStyle");
-    const Json& defAtom = stateMember(state, "defAtomStyle");
-    const Json& defArrow = stateMember(state, "defArrowStyle");
-    const Json& textOpts = stateMember(state, "textOpts");
-    const Json& selText = stateMember(state, "selTextStyle");
+    const SelectionStyle& sel = state.selection.style;
+    const SelectionStyle::Kind kind = sel.kind;
+    const StyleDefaultsState& defaults = state.styles;
     const auto orElse = [](const QString& v, const QString& fallback) {
         return v.isEmpty() ? fallback : v;
     };
@@ -342,10 +371,10 @@ StyleMarks StyleModel::marks(const QString& id, const Json& state, const Json& a
                               : id == "bond-line"  ? QStringLiteral("solid")
                               : id == "bond-color" ? QString()
                                                    : QStringLiteral("round");
-        m.subtle = orElse(field(defBond, key), plain);
-        if (kind == "bond")
-            m.bold = orElse(field(sel, key), id == "bond-width" ? plain : QString());
-        if (kind == "multi") m.bold = field(sel, id == "bond-color" ? "bondColor" : key);
+        m.subtle = orElse(field(defaults.defBondStyle, key), plain);
+        if (kind == SelectionStyle::Kind::Bond)
+            m.bold = orElse(selectedValue(sel, id), id == "bond-width" ? plain : QString());
+        if (kind == SelectionStyle::Kind::Multi) m.bold = selectedValue(sel, id);
         return m;
     }
     if (id.startsWith("atom-")) {
@@ -357,10 +386,11 @@ StyleMarks StyleModel::marks(const QString& id, const Json& state, const Json& a
                               : id == "atom-weight" ? QStringLiteral("600")
                               : id == "atom-font"   ? labelFont
                                                     : QString();
-        m.subtle = orElse(field(defAtom, key), plain);
-        if (kind == "atom" || kind == "multi") {
-            m.bold = field(sel, key);
-            if (id == "atom-font" && kind == "atom" && m.bold.isEmpty()) m.bold = labelFont;
+        m.subtle = orElse(field(defaults.defAtomStyle, key), plain);
+        if (kind == SelectionStyle::Kind::Atom || kind == SelectionStyle::Kind::Multi) {
+            m.bold = selectedValue(sel, id);
+            if (id == "atom-font" && kind == SelectionStyle::Kind::Atom && m.bold.isEmpty())
+                m.bold = labelFont;
         }
         return m;
     }
@@ -376,19 +406,19 @@ StyleMarks StyleModel::marks(const QString& id, const Json& state, const Json& a
                               : id == "arrow-line"      ? QStringLiteral("solid")
                               : id == "symbol-font"     ? labelFont
                                                         : QString();
-        m.subtle = orElse(field(defArrow, key), plain);
-        if (id == "arrow-color" && m.subtle.isEmpty()) m.subtle = field(state, "arrowColor");
+        m.subtle = orElse(field(defaults.defArrowStyle, key), plain);
+        if (id == "arrow-color" && m.subtle.isEmpty()) m.subtle = markText(defaults.arrowColor);
         if (arrowStyle.is_object()) m.bold = orElse(field(arrowStyle, key), plain);
         return m;
     }
     if (id.startsWith("text-")) {
-        const char* key = id == "text-color" ? "color" : id == "text-size" ? "size" : "font";
         const QString plain = id == "text-font" ? labelFont : QString();
-        m.subtle = orElse(field(textOpts, key), plain);
-        if (selText.is_object()) m.bold = orElse(field(selText, key), plain);
+        m.subtle = orElse(textOptionValue(defaults.textOpts, id), plain);
+        if (const auto& selText = state.selection.textStyle)
+            m.bold = orElse(textStyleValue(*selText, id), plain);
         return m;
     }
-    if (id == "fill-color") m.subtle = field(state, "fillColor");
+    if (id == "fill-color") m.subtle = QString::fromStdString(state.tool.fillColor);
     return m;
 }
 

@@ -13,6 +13,7 @@
 namespace bondscape {
 
 class Engine;
+struct EngineState;
 
 enum class StyleKind {
     Colour, // swatches, a custom colour in the popout
@@ -79,7 +80,7 @@ public:
 
     // For a category: which values to mark, from the engine's state record, the selected
     // arrow's style (getSelectedArrowStyle, or null) and the document's label font.
-    static StyleMarks marks(const QString& id, const Json& state, const Json& arrowStyle,
+    static StyleMarks marks(const QString& id, const EngineState& state, const Json& arrowStyle,
                             const QString& labelFont);
     // The same value written two ways ("3.40" and "3.4", "#ABC" and "#abc") compares equal.
     static bool sameValue(const QString& a, const QString& b);

@@ -1,8 +1,7 @@
 #include "shell/style_panel.h"
 
 #include "engine/engine.h"
-#include "engine/operations.h"
-#include "shell/state_fields.h"
+#include "shell/engine_bridge.h"
 #include "shell/style_preview.h"
 #include "shell/style_slots.h"
 #include "shell/style_stepper.h"
@@ -95,14 +94,13 @@ void applyThemeStepper(const ThemeStepper& stepper, Engine& engine, double value
         engine.setSelectedMarkSpacing(v);
         return;
     }
-    engine.theme().setDocumentValue(stepper.variable, stepperText(v).toStdString());
-    engine.viewChanged();
+    engine.setThemeVariable(stepper.variable, stepperText(v).toStdString());
     // Text measurements taken during this frame may predate the change: draw once more.
     QTimer::singleShot(0, [&engine] { engine.render(); });
 }
 
-StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
-    : QWidget(parent), engine_(engine), model_(model) {
+StylePanel::StylePanel(EngineBridge& bridge, StyleModel& model, QWidget* parent)
+    : QWidget(parent), bridge_(bridge), engine_(bridge.engine()), model_(model) {
     setObjectName(QStringLiteral("stylePanel"));
     setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(this);
@@ -184,7 +182,7 @@ StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
             connect(b, &QToolButton::clicked, this, [this, k](bool on) {
                 Json o = Json::object();
                 o[k] = on;
-                callOperation(engine_, "setTextOpts", Json::array({o}));
+                bridge_.attempt([&] { engine_.setTextOpts(o); });
             });
             textStyle_[QString::fromLatin1(key)] = b;
             styleRow->addWidget(b);
@@ -221,7 +219,7 @@ StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
             new Stepper(QStringLiteral("Bond length"), QStringLiteral("u"), {0.01, 0, 0.1}, body);
         bondLength_->setDecimals(2);
         connect(bondLength_, &Stepper::changed, this, [this](double v) {
-            if (v > 0) callOperation(engine_, "setSelectionBondLength", Json::array({v}));
+            if (v > 0) bridge_.attempt([&] { engine_.setSelectionBondLength(v); });
         });
         steppers_.push_back({QStringLiteral("Bond length"), bondLength_});
         grid->addWidget(bondLength_, 0, 0);
@@ -274,6 +272,12 @@ StylePanel::StylePanel(Engine& engine, StyleModel& model, QWidget* parent)
     side->addWidget(reset);
     row->addLayout(side);
     setFixedHeight(186);
+    // Marks follow the selection, the defaults and the tool; the selected arrow's look and the
+    // steppers' theme variables change with edits of the sheet and with themes.
+    bridge_.follow(
+        this, change::Selection | change::Styles | change::Tool | change::Labels | change::Topology,
+        [this](const EngineState& s) { showState(s); });
+    connect(&bridge_, &EngineBridge::themeApplied, this, [this] { showState(bridge_.state()); });
 }
 
 QWidget* StylePanel::card(const QString& title, QWidget* body) {
@@ -354,15 +358,19 @@ void StylePanel::scrollBy(int direction) {
     bar->setValue(bar->value() + direction * by);
 }
 
+void StylePanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showState(bridge_.state()); // records that came while hidden were not shown
+}
+
 void StylePanel::refreshSlots() {
     for (StyleSlots* s : slots_)
         s->refresh();
 }
 
-void StylePanel::showState(const Json& state) {
+void StylePanel::showState(const EngineState& state) {
     if (isHidden()) return; // brought up to date when it opens
-    const bool arrows =
-        !stateMember(state, "selArrow").is_null() || stateNumber(state, "selArrowCount") > 0;
+    const bool arrows = state.selection.arrow || state.selection.arrowCount > 0;
     const Json arrowStyle = arrows ? engine_.getSelectedArrowStyle() : Json();
     const QString labelFont = QString::fromStdString(engine_.theme().value("--mol-atom-font"));
     std::map<QString, StyleMarks> marks;
@@ -373,13 +381,15 @@ void StylePanel::showState(const Json& state) {
         marks[s->category()] = m;
     }
     // B/I/U: lit by the selected text, else by the text options.
-    const Json selText = stateMember(state, "selTextStyle");
-    const Json opts = stateMember(state, "textOpts");
+    const std::optional<TextStyleState>& selText = state.selection.textStyle;
+    const TextOptions& opts = state.styles.textOpts;
     for (const auto& [key, b] : textStyle_) {
-        const std::string k = key.toStdString();
-        const bool own = selText.is_object() && stateFlag(selText, k.c_str());
-        const bool def = stateFlag(opts, k.c_str());
-        b->setChecked(selText.is_object() ? own : def);
+        const auto lit = [&key](bool bold, bool italic, bool underline) {
+            return key == "bold" ? bold : key == "italic" ? italic : underline;
+        };
+        const bool own = selText && lit(selText->bold, selText->italic, selText->underline);
+        const bool def = lit(opts.bold, opts.italic, opts.underline);
+        b->setChecked(selText ? own : def);
         setButtonMark(b, own ? QStringLiteral("bold") : def ? QStringLiteral("subtle") : QString());
     }
     Json line = Json::object();
@@ -403,9 +413,7 @@ void StylePanel::showState(const Json& state) {
     putLook(arrow, "lineStyle", markedValue(marks["arrow-line"]), false);
     arrowPreview_->setLook(arrow);
 
-    const Json len = stateMember(state, "selBondLen");
-    bondLength_->setValue(len.is_number() ? std::optional<double>(len.get<double>())
-                                          : std::nullopt);
+    bondLength_->setValue(state.selection.bondLen);
     for (const auto& [stepper, s] : themeSteppers_)
         s->setValue(themeStepperValue(*stepper, engine_));
     Json geometry = Json::object();

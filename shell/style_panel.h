@@ -18,7 +18,9 @@ class QToolButton;
 namespace bondscape {
 
 class Engine;
+class EngineBridge;
 class Stepper;
+struct EngineState;
 class StyleSlots;
 class StylePreview;
 
@@ -44,8 +46,8 @@ void applyThemeStepper(const ThemeStepper& stepper, Engine& engine, double value
 class StylePanel : public QWidget {
     Q_OBJECT
 public:
-    StylePanel(Engine& engine, StyleModel& model, QWidget* parent = nullptr);
-    void showState(const Json& state);
+    // Follows the bridge's records while shown.
+    StylePanel(EngineBridge& bridge, StyleModel& model, QWidget* parent = nullptr);
     // Refreshes the slots of a category whose recents changed elsewhere.
     void refreshSlots();
 
@@ -60,11 +62,16 @@ Q_SIGNALS:
     void closeRequested();
     void styleApplied(const QString& category);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void showState(const EngineState& state);
     QWidget* card(const QString& title, QWidget* body);
     QWidget* slotsRow(const QString& label, const QString& category, QWidget* parent);
     Stepper* themeStepper(const ThemeStepper& stepper, QWidget* parent);
 
+    EngineBridge& bridge_;
     Engine& engine_;
     StyleModel& model_;
     QScrollArea* scroll_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/themes/theme_palette.h"
+#include "shell/engine_bridge.h"
 #include "shell/preference_record.h"
 #include "src/custom_themes.h"
 #include "src/settings_store.h"
@@ -11,21 +12,19 @@
 
 namespace bondscape {
 
-ThemeController::ThemeController(Engine& engine, SettingsStore& settings,
+ThemeController::ThemeController(EngineBridge& bridge, SettingsStore& settings,
                                  std::function<bool()> isDark, QObject* parent)
-    : QObject(parent), engine_(engine), settings_(settings), isDark_(std::move(isDark)) {
+    : QObject(parent), engine_(bridge.engine()), settings_(settings), isDark_(std::move(isDark)) {
     forgetOldThemeKeys(settings_);
     custom_ = loadCustomThemes(settings_);
     engine_.setCustomThemes(custom_);
-    engine_.setThemeListener([this](const ThemeRecord& theme) { follow(theme); });
+    connect(&bridge, &EngineBridge::themeApplied, this, &ThemeController::follow);
     // The program starts in the house theme, as the sheet's own (so the sheet is not changed
     // by it); documents bring their own.
     engine_.applyDocumentTheme(nullptr);
 }
 
-ThemeController::~ThemeController() {
-    engine_.setThemeListener({});
-}
+ThemeController::~ThemeController() = default;
 
 const ThemeRecord* ThemeController::customTheme(const std::string& key) const {
     for (const ThemeRecord& t : custom_)

@@ -14,13 +14,14 @@
 namespace bondscape {
 
 class Engine;
+class EngineBridge;
 class SettingsStore;
 
 class ThemeController : public QObject {
     Q_OBJECT
 public:
     // `isDark` reads the window's current appearance.
-    ThemeController(Engine& engine, SettingsStore& settings, std::function<bool()> isDark,
+    ThemeController(EngineBridge& bridge, SettingsStore& settings, std::function<bool()> isDark,
                     QObject* parent = nullptr);
     ~ThemeController() override;
 

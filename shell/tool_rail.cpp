@@ -1,11 +1,11 @@
 #include "shell/tool_rail.h"
 
 #include "engine/engine.h"
-#include "engine/operations.h"
 #include "shell/command_registry.h"
+#include "shell/engine_bridge.h"
 #include "shell/icons.h"
 #include "shell/key_text.h"
-#include "shell/state_fields.h"
+#include "shell/tool_descriptors.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,38 +13,34 @@
 namespace bondscape {
 namespace {
 
-QString bondIcon(const Json& s) {
-    const QString stereo = stateText(s, "drawStereo");
-    if (stereo == "wedge" || stereo == "hash") return stereo;
-    if (stereo == "wavy" || stereo == "bold" || stereo == "dash") return "bond-" + stereo;
-    const int order = s.contains("bondOrder") && s["bondOrder"].is_number_integer()
-                          ? s["bondOrder"].get<int>()
-                          : 1;
-    return order == 2 ? "bond-order-2" : order == 3 ? "bond-order-3" : "bond";
+QString bondIcon(const ToolState& s) {
+    const std::string stereo = s.drawStereo.value_or("");
+    if (stereo == "wedge" || stereo == "hash") return QString::fromStdString(stereo);
+    if (stereo == "wavy" || stereo == "bold" || stereo == "dash")
+        return "bond-" + QString::fromStdString(stereo);
+    return s.bondOrder == 2 ? "bond-order-2" : s.bondOrder == 3 ? "bond-order-3" : "bond";
 }
 
-QString ringIcon(const Json& s) {
-    const int size =
-        s.contains("ringSize") && s["ringSize"].is_number_integer() ? s["ringSize"].get<int>() : 6;
-    const bool arom =
-        s.contains("ringArom") && s["ringArom"].is_boolean() && s["ringArom"].get<bool>();
-    if (size == 6) return arom ? "benzene" : "ring6";
-    if (size == 5) return arom ? "ring5-arom" : "ring5";
-    if (size == 7 && !arom) return "ring7";
-    if (size == 8 && !arom) return "ring8";
+QString ringIcon(const ToolState& s) {
+    if (s.ringSize == 6) return s.ringArom ? "benzene" : "ring6";
+    if (s.ringSize == 5) return s.ringArom ? "ring5-arom" : "ring5";
+    if (s.ringSize == 7 && !s.ringArom) return "ring7";
+    if (s.ringSize == 8 && !s.ringArom) return "ring8";
     return "ring6";
 }
 
+const QString kMolecules = QStringLiteral("molecules");
+
 } // namespace
 
-const std::vector<std::pair<QString, QString>>& railTools() {
-    static const std::vector<std::pair<QString, QString>> tools = {
-        {"select", "cursor"}, {"draw", "bond"},   {"atom", "atom"},
-        {"ring", "ring"},     {"mol3d", "mol3d"}, {"charge", "charge"},
-        {"arrow", "arrow"},   {"rxn", "rxn"},     {"molecules", "molecules"},
-        {"eraser", "eraser"}, {"text", "text"},   {"bracket", "bracket"},
-        {"fill", "fill"},
-    };
+std::vector<std::pair<QString, QString>> railTools() {
+    std::vector<std::pair<QString, QString>> tools;
+    for (const ToolDescriptor& t : toolDescriptors()) {
+        if (!t.onRail) continue;
+        tools.emplace_back(t.id, t.icon);
+        // The Molecules button opens the fragment palette, after the reaction tool.
+        if (t.id == "rxn") tools.emplace_back(kMolecules, kMolecules);
+    }
     return tools;
 }
 
@@ -96,8 +92,8 @@ void RailButton::resizeEvent(QResizeEvent* event) {
     swatch_->move(width() - swatch_->width() - 5, 4);
 }
 
-ToolRail::ToolRail(Engine& engine, CommandRegistry& commands, QWidget* parent)
-    : QWidget(parent), engine_(engine), commands_(commands) {
+ToolRail::ToolRail(EngineBridge& bridge, CommandRegistry& commands, QWidget* parent)
+    : QWidget(parent), bridge_(bridge), engine_(bridge.engine()), commands_(commands) {
     setObjectName(QStringLiteral("toolRail"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(66);
@@ -112,23 +108,25 @@ ToolRail::ToolRail(Engine& engine, CommandRegistry& commands, QWidget* parent)
         const QString id = tool;
         connect(b, &QToolButton::clicked, this, [this, id] {
             const std::string current = engine_.getTool();
-            if (id == "molecules") {
+            if (id == kMolecules) {
                 // The fragment palette; pressed again while its tools are active, back to atoms.
-                if (current == "frag" || current == "abbr")
-                    callOperation(engine_, "setTool", Json::array({"atom"}));
-                else
-                    callOperation(engine_, "setFragPalette", Json::array({true}));
-            } else if (id == "pan" && current == "pan") {
-                callOperation(engine_, "setTool", Json::array({"select"}));
+                bridge_.attempt([&] {
+                    if (current == "frag" || current == "abbr")
+                        engine_.setTool("atom");
+                    else
+                        engine_.setFragPalette(true);
+                });
             } else {
                 commands_.execute(QStringLiteral("tool.") + id);
             }
-            showState(engine_.lastState());
+            // A click on the active tool changes nothing: the button stays checked.
+            showState(bridge_.state());
         });
     }
     column->addStretch(1);
     refreshShortcuts();
     updateIcons();
+    bridge_.follow(this, change::Tool, [this](const EngineState& s) { showState(s); });
 }
 
 RailButton* ToolRail::button(const QString& toolId) const {
@@ -145,16 +143,15 @@ void ToolRail::refreshShortcuts() {
     const QString& element = look_.element;
     const QString& fill = look_.fill;
     for (const auto& [tool, button] : buttons_) {
-        if (tool == "molecules") {
+        if (tool == kMolecules) {
             button->setBadge({});
             button->setToolTip(QStringLiteral("Molecules"));
             continue;
         }
         const QString id = QStringLiteral("tool.") + tool;
-        const Command* command = commands_.find(id);
         const QString keys = displayedKeyText(commands_.shortcutFor(id));
         const QString suffix = keys.isEmpty() ? QString() : " (" + keys + ")";
-        QString label = command ? command->label : tool;
+        QString label = toolLabel(tool);
         if (tool == "atom") label = QStringLiteral("Atom: ") + element;
         if (tool == "fill")
             label = QStringLiteral("Fill ring: ") +
@@ -184,19 +181,18 @@ void ToolRail::updateIcons() {
     buttons_["fill"]->setSwatch(fillColor, fill == "none" || !fillColor.isValid());
 }
 
-void ToolRail::showState(const Json& s) {
-    QString active = stateText(s, "menuTool");
-    if (active.isEmpty()) active = stateText(s, "tool");
-    const QString tool = stateText(s, "tool");
+void ToolRail::showState(const EngineState& s) {
+    const QString active = QString::fromStdString(s.tool.menuTool);
+    const QString tool = QString::fromStdString(s.tool.tool);
     for (const auto& [id, button] : buttons_) {
-        const bool on = id == "molecules" ? (tool == "frag" || tool == "abbr") : id == active;
+        const bool on = id == kMolecules ? (tool == "frag" || tool == "abbr") : id == active;
         button->setChecked(on);
     }
     Look look;
-    if (const QString element = stateText(s, "element"); !element.isEmpty()) look.element = element;
-    look.fill = stateText(s, "fillColor");
-    look.bondIcon = bondIcon(s);
-    look.ringIcon = ringIcon(s);
+    if (!s.tool.element.empty()) look.element = QString::fromStdString(s.tool.element);
+    look.fill = QString::fromStdString(s.tool.fillColor);
+    look.bondIcon = bondIcon(s.tool);
+    look.ringIcon = ringIcon(s.tool);
     if (look == look_) return;
     look_ = look;
     updateIcons();

@@ -2,7 +2,6 @@
 // The tool rail: one button per tool in rail order with its icon and key badge, and the
 // Molecules button after the reaction tool. Buttons follow the engine state (the active tool,
 // the armed element, bond, ring and fill colour) and the shortcut assignments.
-#include "engine/json.h"
 
 #include <QColor>
 #include <QToolButton>
@@ -15,6 +14,8 @@ namespace bondscape {
 
 class CommandRegistry;
 class Engine;
+class EngineBridge;
+struct EngineState;
 
 class RailButton : public QToolButton {
     Q_OBJECT
@@ -36,16 +37,18 @@ private:
 class ToolRail : public QWidget {
     Q_OBJECT
 public:
-    ToolRail(Engine& engine, CommandRegistry& commands, QWidget* parent = nullptr);
+    // Follows the bridge's records from the start.
+    ToolRail(EngineBridge& bridge, CommandRegistry& commands, QWidget* parent = nullptr);
 
-    void showState(const Json& state);
     void refreshShortcuts();
     void setIconColor(const QColor& color);
     RailButton* button(const QString& toolId) const; // "molecules" for the Molecules button
 
 private:
+    void showState(const EngineState& state);
     void updateIcons();
 
+    EngineBridge& bridge_;
     Engine& engine_;
     CommandRegistry& commands_;
     std::map<QString, RailButton*> buttons_;
@@ -62,7 +65,7 @@ private:
     Look look_;
 };
 
-// The tools of the rail in order: tool id, icon name.
-const std::vector<std::pair<QString, QString>>& railTools();
+// The buttons of the rail in order: tool id (or "molecules"), icon name.
+std::vector<std::pair<QString, QString>> railTools();
 
 } // namespace bondscape

@@ -18,12 +18,16 @@ namespace {
 
 constexpr double kHydrogenMass = 1.008;
 
-void putTotals(Json& o, const AtomSetChemistry& c) {
+void putTotals(Json& o, const FormulaTotals& c) {
     o["formula"] = formulaJson(c.formula);
-    o["formulaStr"] = formulaText(c.formula);
+    o["formulaStr"] = c.formulaStr;
     o["mw"] = c.mw;
     o["heavy"] = c.heavy;
     o["hCount"] = c.hCount;
+}
+
+FormulaTotals totalsOf(const AtomSetChemistry& c) {
+    return FormulaTotals{c.formula, formulaText(c.formula), c.mw, c.heavy, c.hCount};
 }
 
 struct Rect {
@@ -150,7 +154,7 @@ void requireGraphOf(const MolGraph& g, const Mol& mol) {
 }
 
 struct MoleculeCard {
-    Json json;
+    MoleculeSummary summary;
     int orderPos = INT_MAX;
     int ringCount = 0;
     int heavy = 0;
@@ -186,7 +190,7 @@ AtomSetChemistry chemistryOf(const MolGraph& graph, std::span<const int> atomInd
     return c;
 }
 
-Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
+ChemistrySummary buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
     requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
 
@@ -210,22 +214,20 @@ Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
     for (std::size_t m = 0; m < comps.size(); ++m) {
         const auto& comp = comps[m];
         AtomSetChemistry c = chemistryOf(g, comp, in.frags);
+        MoleculeCard card;
+        MoleculeSummary& o = card.summary;
         int minId = INT_MAX;
-        Json atomIds = Json::array();
         bool placeholder = false;
-        Json placeholders = Json::array();
         std::size_t bondEnds = 0;
+        o.atomIds.reserve(comp.size());
         for (int i : comp) {
             const Atom& a = mol.atoms[static_cast<std::size_t>(i)];
             minId = std::min(minId, a.id);
-            atomIds.push_back(a.id);
+            o.atomIds.push_back(a.id);
             bondEnds += static_cast<std::size_t>(g.degree(i));
             if (in.frags.isPlaceholder(a.el)) {
                 placeholder = true;
-                Json p = Json::object();
-                p["id"] = a.id;
-                p["label"] = a.el == "☐" ? std::string("Unassigned") : a.el;
-                placeholders.push_back(p);
+                o.placeholders.push_back({a.id, a.el == "☐" ? std::string("Unassigned") : a.el});
             }
         }
         const long long bonds = static_cast<long long>(bondEnds / 2);
@@ -233,26 +235,18 @@ Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
             std::max<long long>(0, bonds - static_cast<long long>(comp.size()) + 1));
         sheetRings += rings;
 
-        std::string name;
         auto nm =
             in.molNames.is_object() ? in.molNames.find(std::to_string(minId)) : in.molNames.end();
         if (in.molNames.is_object() && nm != in.molNames.end() && nm->is_string())
-            name = nm->get<std::string>();
+            o.name = nm->get<std::string>();
         const ThreeDNotes& notes = notes3d[m];
 
-        MoleculeCard card;
-        Json& o = card.json;
-        o = Json::object();
-        putTotals(o, c);
-        o["ringCount"] = rings;
-        o["atomIds"] = std::move(atomIds);
-        o["isSelected"] = false; // set by applySelectionChemistry
-        o["minId"] = minId;
-        o["name"] = name;
-        o["smiles"] = placeholder ? std::string() : writeSmiles(g, comp, in.frags);
-        o["plane3d"] = notes.plane();
-        o["bondRotationCount"] = notes.rotated.size();
-        o["placeholders"] = std::move(placeholders);
+        o.totals = totalsOf(c);
+        o.ringCount = rings;
+        o.minId = minId;
+        if (!placeholder) o.smiles = writeSmiles(g, comp, in.frags);
+        o.plane3d = notes.plane();
+        o.bondRotationCount = notes.rotated.size();
 
         for (std::size_t k = 0; k < mol.brackets.size(); ++k) {
             const Bracket& br = mol.brackets[k];
@@ -264,17 +258,15 @@ Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
             }
             if (unit.empty()) continue;
             AtomSetChemistry u = chemistryOf(g, unit, in.frags);
-            Json p = Json::object();
-            p["bracketId"] = br.id;
-            std::string label = br.label.value_or("n");
-            p["label"] = label;
-            p["unitMW"] = u.mw;
-            p["unitFormula"] = formulaJson(u.formula);
-            p["unitFormulaStr"] = formulaText(u.formula);
-            p["hasEnds"] = unit.size() < comp.size();
-            auto n = leadingNumber(label);
-            p["polymerMW"] = n ? Json(c.mw + (*n - 1) * u.mw) : Json(nullptr);
-            o["polymer"] = std::move(p);
+            PolymerUnit p;
+            p.bracketId = br.id;
+            p.label = br.label.value_or("n");
+            p.unitMW = u.mw;
+            p.unitFormula = u.formula;
+            p.unitFormulaStr = formulaText(u.formula);
+            p.hasEnds = unit.size() < comp.size();
+            if (auto n = leadingNumber(p.label)) p.polymerMW = c.mw + (*n - 1) * u.mw;
+            o.polymer = std::move(p);
             break;
         }
 
@@ -293,71 +285,120 @@ Json buildSheetChemistry(const ChemistryInputs& in, const MolGraph& g) {
     std::vector<int> all(mol.atoms.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
-    AtomSetChemistry total = chemistryOf(g, all, in.frags);
 
-    Json out = Json::object();
-    putTotals(out, total);
-    out["selected"] = nullptr; // set by applySelectionChemistry
-    out["ringCount"] = sheetRings;
-    Json molecules = Json::array();
+    ChemistrySummary out;
+    out.totals = totalsOf(chemistryOf(g, all, in.frags));
+    out.ringCount = sheetRings;
+    out.molecules.reserve(cards.size());
     for (auto& c : cards)
-        molecules.push_back(std::move(c.json));
-    out["molecules"] = std::move(molecules);
+        out.molecules.push_back(std::move(c.summary));
     return out;
 }
 
-void applySelectionChemistry(Json& summary, const ChemistryInputs& in, const MolGraph& g) {
+void applySelectionChemistry(ChemistrySummary& summary, const ChemistryInputs& in,
+                             const MolGraph& g) {
     requireGraphOf(g, in.mol);
     const Mol& mol = in.mol;
-    if (auto it = summary.find("molecules"); it != summary.end() && it->is_array())
-        for (auto& card : *it) {
-            const Json& ids = card["atomIds"];
-            bool isSelected = ids.is_array() && in.sel.atoms.size() == ids.size();
-            for (std::size_t k = 0; isSelected && k < ids.size(); ++k)
-                isSelected = in.sel.atoms.count(ids[k].get<int>()) > 0;
-            card["isSelected"] = isSelected;
-        }
-    const std::optional<int> one = in.sel.atom ? in.sel.atom : in.sel.charge;
-    if (!(one && mol.atom(*one)) && in.sel.atoms.empty()) {
-        summary["selected"] = nullptr;
-        return;
+    for (auto& card : summary.molecules) {
+        bool isSelected = in.sel.atoms.size() == card.atomIds.size();
+        for (std::size_t k = 0; isSelected && k < card.atomIds.size(); ++k)
+            isSelected = in.sel.atoms.count(card.atomIds[k]) > 0;
+        card.isSelected = isSelected;
     }
-    Json selected = nullptr;
+    summary.selected.reset();
+    const std::optional<int> one = in.sel.atom ? in.sel.atom : in.sel.charge;
+    if (!(one && mol.atom(*one)) && in.sel.atoms.empty()) return;
     if (int i = one ? g.indexOf(*one) : -1; i >= 0) {
         const Atom& a = mol.atoms[static_cast<std::size_t>(i)];
         const ElementInfo* e = in.frags.isFragment(a.el) ? nullptr : elementInfo(a.el);
-        selected = Json::object();
-        selected["el"] = a.el;
-        selected["name"] = e ? std::string(e->name) : a.el;
-        selected["charge"] = a.q;
-        appendElectronSummary(selected, electronSummary(a, g.degree(i), g.orderSum(i), in.frags));
+        SelectedChemistry selected;
+        selected.oneAtom = true;
+        selected.el = a.el;
+        selected.name = e ? std::string(e->name) : a.el;
+        selected.charge = a.q;
+        selected.electrons = electronSummary(a, g.degree(i), g.orderSum(i), in.frags);
+        summary.selected = std::move(selected);
     } else if (!in.sel.atoms.empty()) {
         std::vector<int> idx;
         for (int id : in.sel.atoms)
             if (int k = g.indexOf(id); k >= 0) idx.push_back(k);
         std::sort(idx.begin(), idx.end());
-        selected = Json::object();
-        selected["el"] = nullptr;
-        selected["formulaStr"] = formulaText(chemistryOf(g, idx, in.frags).formula);
+        SelectedChemistry selected;
+        selected.formulaStr = formulaText(chemistryOf(g, idx, in.frags).formula);
+        summary.selected = std::move(selected);
     }
-
-    summary["selected"] = std::move(selected);
 }
 
-Json buildChemistry(const ChemistryInputs& in) {
+ChemistrySummary buildChemistry(const ChemistryInputs& in) {
     const MolGraph graph(in.mol);
-    Json out = buildSheetChemistry(in, graph);
+    ChemistrySummary out = buildSheetChemistry(in, graph);
     applySelectionChemistry(out, in, graph);
     return out;
 }
 
-std::vector<int> analysisCardKeys(const Json& chemistry) {
+std::vector<int> analysisCardKeys(const ChemistrySummary& chemistry) {
     std::vector<int> keys;
-    auto it = chemistry.find("molecules");
-    if (it == chemistry.end() || !it->is_array()) return keys;
-    for (const auto& m : *it)
-        if (m.contains("minId") && m["minId"].is_number()) keys.push_back(m["minId"].get<int>());
+    keys.reserve(chemistry.molecules.size());
+    for (const auto& m : chemistry.molecules)
+        keys.push_back(m.minId);
     return keys;
+}
+
+Json toJson(const ChemistrySummary& summary) {
+    Json out = Json::object();
+    putTotals(out, summary.totals);
+    if (!summary.selected) {
+        out["selected"] = nullptr;
+    } else if (const SelectedChemistry& s = *summary.selected; s.oneAtom) {
+        Json o = Json::object();
+        o["el"] = s.el;
+        o["name"] = s.name;
+        o["charge"] = s.charge;
+        appendElectronSummary(o, s.electrons);
+        out["selected"] = std::move(o);
+    } else {
+        Json o = Json::object();
+        o["el"] = nullptr;
+        o["formulaStr"] = s.formulaStr;
+        out["selected"] = std::move(o);
+    }
+    out["ringCount"] = summary.ringCount;
+    Json molecules = Json::array();
+    for (const MoleculeSummary& m : summary.molecules) {
+        Json o = Json::object();
+        putTotals(o, m.totals);
+        o["ringCount"] = m.ringCount;
+        o["atomIds"] = m.atomIds;
+        o["isSelected"] = m.isSelected;
+        o["minId"] = m.minId;
+        o["name"] = m.name;
+        o["smiles"] = m.smiles;
+        o["plane3d"] = m.plane3d;
+        o["bondRotationCount"] = m.bondRotationCount;
+        Json placeholders = Json::array();
+        for (const PlaceholderAtom& p : m.placeholders) {
+            Json j = Json::object();
+            j["id"] = p.id;
+            j["label"] = p.label;
+            placeholders.push_back(std::move(j));
+        }
+        o["placeholders"] = std::move(placeholders);
+        if (m.polymer) {
+            const PolymerUnit& u = *m.polymer;
+            Json p = Json::object();
+            p["bracketId"] = u.bracketId;
+            p["label"] = u.label;
+            p["unitMW"] = u.unitMW;
+            p["unitFormula"] = formulaJson(u.unitFormula);
+            p["unitFormulaStr"] = u.unitFormulaStr;
+            p["hasEnds"] = u.hasEnds;
+            p["polymerMW"] = u.polymerMW ? Json(*u.polymerMW) : Json(nullptr);
+            o["polymer"] = std::move(p);
+        }
+        molecules.push_back(std::move(o));
+    }
+    out["molecules"] = std::move(molecules);
+    return out;
 }
 
 } // namespace bondscape

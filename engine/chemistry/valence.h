@@ -34,6 +34,7 @@ struct ElectronSummary {
     int target = 8;
     int formalCharge = 0;
     int implicitH = 0;
+    bool operator==(const ElectronSummary&) const = default;
 };
 ElectronSummary electronSummary(const Atom& atom, int degree, int orderSum,
                                 const FragmentRegistry& frags);

@@ -113,17 +113,20 @@ TEST_F(EngineTest, EveryStepAnnouncesTheHashOfTheSheetItSaves) {
 
 TEST_F(EngineTest, SubscribersGetTheLastRecordAtOnce) {
     engine.setZoom(2);
-    Json seen;
+    double seenZoom = 0;
+    unsigned seenChanges = 0;
     int calls = 0;
-    engine.subscribe([&](const Json& s) {
-        seen = s;
+    engine.subscribe([&](const EngineState& s, unsigned changes) {
+        seenZoom = s.view.zoom;
+        seenChanges = changes;
         ++calls;
         throw std::runtime_error("a failing listener");
     });
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen["zoom"], 2);
+    EXPECT_EQ(seenZoom, 2);
+    EXPECT_EQ(seenChanges, change::Everything) << "a new listener has seen nothing yet";
     int later = 0;
-    engine.subscribe([&](const Json&) { ++later; });
+    engine.subscribe([&](const EngineState&, unsigned) { ++later; });
     engine.setZoom(3);
     // The first listener's failure does not stop the second.
     EXPECT_EQ(calls, 2);

@@ -2,6 +2,7 @@
 #include "engine/headless_host.h"
 #include "engine/json_text.h"
 #include "shell/context_bar.h"
+#include "shell/engine_bridge.h"
 #include "shell/style_model.h"
 #include "shell/style_stepper.h"
 
@@ -22,10 +23,7 @@ constexpr const char* kSheet = R"({"mol":{"atoms":[{"id":1,"el":"C","x":0,"y":0}
 
 class ContextBarTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine.importDoc(*parseJsonText(kSheet)));
-        engine.subscribe([this](const Json& s) { bar.showState(s); });
-    }
+    void SetUp() override { ASSERT_TRUE(engine.importDoc(*parseJsonText(kSheet))); }
     void select(const std::function<void(Selection&)>& set) {
         engine.mutableSelection().clear();
         set(engine.mutableSelection());
@@ -33,8 +31,9 @@ protected:
     }
     HeadlessHost host{1000, 700};
     Engine engine{host};
+    EngineBridge bridge{engine};
     StyleModel model;
-    ContextBar bar{engine, model};
+    ContextBar bar{bridge, model};
 };
 
 TEST_F(ContextBarTest, EachToolShowsItsBarWithItsHeader) {

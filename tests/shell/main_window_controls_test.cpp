@@ -401,19 +401,48 @@ TEST_F(WindowControlsTest, ANarrowWindowNudgesTheDockSideways) {
 }
 
 TEST(StatusBarTexts, SelectionSummaryAndCoordinates) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"({"chem":{"selected":{"el":"N","hybridization":"sp3"}}})", "N · sp3"},
-        {R"({"chem":{"selected":{"el":null,"formulaStr":"C2H6O"}}})", "C2H6O"},
-        {R"({"chem":{"selected":null},"selBond":{"a":1,"b":2}})", "bond"},
-        {R"({"selArrowCount":3,"selArrow":0})", "3 arrows"},
-        {R"({"selArrowCount":0,"selArrow":2})", "arrow"},
-        {R"({"selTextCount":1,"selText":4})", "label"},
-        {R"({"selTextCount":2})", "2 labels"},
-        {R"({"selBracket":1})", "bracket"},
-        {R"({"chem":{"selected":null},"selArrow":null})", "none"},
+    struct Case {
+        std::function<void(EngineState&)> set;
+        const char* expected;
     };
-    for (const auto& [state, expected] : cases)
-        EXPECT_EQ(selectionSummary(Json::parse(state)), QString::fromUtf8(expected)) << state;
+    const auto chem = [](std::optional<SelectedChemistry> selected) {
+        auto c = std::make_shared<ChemistrySummary>();
+        c->selected = std::move(selected);
+        return c;
+    };
+    SelectedChemistry nitrogen;
+    nitrogen.oneAtom = true;
+    nitrogen.el = "N";
+    nitrogen.electrons.hybridization = "sp3";
+    SelectedChemistry ethanol;
+    ethanol.formulaStr = "C2H6O";
+    const Case cases[] = {
+        {[&](EngineState& s) { s.chem = chem(nitrogen); }, "N · sp3"},
+        {[&](EngineState& s) { s.chem = chem(ethanol); }, "C2H6O"},
+        {[](EngineState& s) {
+             s.selection.bond = SelectedBondState{1, 2, 1, ""};
+         },
+         "bond"},
+        {[](EngineState& s) {
+             s.selection.arrowCount = 3;
+             s.selection.arrow = 0;
+         },
+         "3 arrows"},
+        {[](EngineState& s) { s.selection.arrow = 2; }, "arrow"},
+        {[](EngineState& s) {
+             s.selection.textCount = 1;
+             s.selection.text = 4;
+         },
+         "label"},
+        {[](EngineState& s) { s.selection.textCount = 2; }, "2 labels"},
+        {[](EngineState& s) { s.selection.bracket = 1; }, "bracket"},
+        {[](EngineState&) {}, "none"},
+    };
+    for (const Case& c : cases) {
+        EngineState state;
+        c.set(state);
+        EXPECT_EQ(selectionSummary(state), QString::fromUtf8(c.expected)) << c.expected;
+    }
     EXPECT_EQ(modelCoordinates(1.256, -0.5), " 1.26, -0.50 u");
     EXPECT_EQ(modelCoordinates(-0.001, 0), " 0.00,  0.00 u");
 }

@@ -1,5 +1,6 @@
 // The style model: applying picked values through the engine, the offered and used lists, the
 // palette, and the two tiers of marks.
+#include "engine/engine_state.h"
 #include "engine/headless_host.h"
 #include "engine/json_text.h"
 #include "shell/style_model.h"
@@ -134,10 +135,14 @@ TEST_F(StyleModelTest, ReseedingReplacesTheColourListsOnly) {
 }
 
 TEST(StyleMarks, SubtleForDefaultsBoldForTheSelection) {
-    Json state = *parseJsonText(R"({"sel":{"kind":"bond","color":null,"width":4.8,
-        "lineStyle":"solid","cap":"round","join":"round"},
-        "defBondStyle":{"color":"#3a6ea5"},"defAtomStyle":{},"defArrowStyle":{},
-        "textOpts":{"size":18,"font":null},"selTextStyle":null,"fillColor":"#ffd66b"})");
+    EngineState state;
+    state.selection.style.kind = SelectionStyle::Kind::Bond;
+    state.selection.style.width = 4.8;
+    state.selection.style.lineStyle = "solid";
+    state.selection.style.cap = "round";
+    state.selection.style.join = "round";
+    state.styles.defBondStyle = *parseJsonText(R"({"color":"#3a6ea5"})");
+    state.tool.fillColor = "#ffd66b";
     const StyleMarks width = StyleModel::marks("bond-width", state, nullptr, "Sans");
     EXPECT_EQ(width.subtle, "2.4");
     EXPECT_EQ(width.bold, "4.8");

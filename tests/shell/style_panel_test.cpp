@@ -1,6 +1,7 @@
 // The Style panel: popout picks, document-wide steppers on theme variables and the marks.
 #include "engine/headless_host.h"
 #include "engine/json_text.h"
+#include "shell/engine_bridge.h"
 #include "shell/style_model.h"
 #include "shell/style_panel.h"
 #include "shell/style_popout.h"
@@ -24,7 +25,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(engine.importDoc(*parseJsonText(kSheet)));
         panel.show();
-        engine.subscribe([this](const Json& s) { panel.showState(s); });
     }
     void TearDown() override {
         if (StylePopout* p = StylePopout::current()) p->close();
@@ -41,8 +41,9 @@ protected:
     }
     HeadlessHost host{1000, 700};
     Engine engine{host};
+    EngineBridge bridge{engine};
     StyleModel model;
-    StylePanel panel{engine, model};
+    StylePanel panel{bridge, model};
 };
 
 TEST_F(StylePanelTest, BoldFromTheWeightPopoutRestylesTheSelectedBonds) {

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/headless_host.h"
 #include "engine/themes/builtin_themes.h"
+#include "shell/engine_bridge.h"
 #include "shell/keyboard_settings.h"
 #include "shell/main_window.h"
 #include "shell/theme_controller.h"
@@ -30,8 +31,9 @@ protected:
     SettingsStore settings{dir.path()};
     HeadlessHost host{800, 600};
     Engine engine{host};
+    EngineBridge bridge{engine};
     bool dark = false;
-    ThemeController themes{engine, settings, [this] { return dark; }};
+    ThemeController themes{bridge, settings, [this] { return dark; }};
 
     // Makes a theme in the creator the way a user would and saves it; its key.
     std::string createTheme(const QString& name, double bondW) {
@@ -104,8 +106,9 @@ TEST_F(ThemesTest, SavedThemeSurvivesARestartAppliesAndIsDeletedCleanly) {
 
     HeadlessHost host2{800, 600};
     Engine engine2{host2};
+    EngineBridge bridge2{engine2};
     SettingsStore reopened(dir.path());
-    ThemeController again(engine2, reopened, [] { return false; });
+    ThemeController again(bridge2, reopened, [] { return false; });
     ASSERT_EQ(again.customThemes().size(), 1u);
     EXPECT_EQ(again.customThemes()[0].shortName, "Poster-ish");
     engine2.loadCaffeine();

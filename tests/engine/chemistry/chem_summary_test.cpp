@@ -12,7 +12,7 @@ using test::MolBuilder;
 
 Json summarise(const Mol& mol, const Selection& sel = {}, const Json& names = Json::object(),
                const FragmentRegistry& frags = {}) {
-    return buildChemistry(ChemistryInputs{mol, sel, names, frags, 1.0});
+    return toJson(buildChemistry(ChemistryInputs{mol, sel, names, frags, 1.0}));
 }
 
 TEST(Formula, OrderIsCarbonHydrogenThenCharacterCode) {
@@ -116,12 +116,16 @@ TEST(ChemistrySummary, MoleculesAreOrderedAndCounted) {
     m.bond(b2, m.atom("C", 10, -1));
     Json chem = summarise(m.mol());
     EXPECT_EQ(chem["ringCount"], 2);
-    EXPECT_EQ(analysisCardKeys(chem), (std::vector<int>{9, 3, 0}));
+    EXPECT_EQ(
+        analysisCardKeys(buildChemistry(ChemistryInputs{m.mol(), {}, Json::object(), {}, 1.0})),
+        (std::vector<int>{9, 3, 0}));
     EXPECT_EQ(chem["molecules"][0]["ringCount"], 1);
     EXPECT_EQ(chem["molecules"][1]["formulaStr"], "C6H6");
 
     m.mol().analysisOrder = {0, 42};
-    EXPECT_EQ(analysisCardKeys(summarise(m.mol())), (std::vector<int>{0, 9, 3}));
+    EXPECT_EQ(
+        analysisCardKeys(buildChemistry(ChemistryInputs{m.mol(), {}, Json::object(), {}, 1.0})),
+        (std::vector<int>{0, 9, 3}));
 }
 
 TEST(ChemistrySummary, NamesSelectionAndSelectedAtom) {

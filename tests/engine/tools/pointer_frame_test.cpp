@@ -137,7 +137,7 @@ TEST_F(PointerFrameTest, WheelZoomsAboutThePointerWithinTheLimits) {
 TEST_F(PointerFrameTest, EveryPointerEventEmitsAtMostOneStateRecord) {
     load(kRing);
     int emitted = 0;
-    engine.subscribe([&](const Json&) { ++emitted; });
+    engine.subscribe([&](const EngineState&, unsigned) { ++emitted; });
     auto once = [&](const std::function<void()>& f, const char* what) {
         emitted = 0;
         f();
@@ -153,6 +153,56 @@ TEST_F(PointerFrameTest, EveryPointerEventEmitsAtMostOneStateRecord) {
     once([&] { engine.pointerMove(ev(at(-3, -3))); }, "lasso");
     once([&] { engine.pointerUp(ev(at(-3, -3))); }, "lasso release");
     EXPECT_EQ(engine.selection().atoms.size(), 7u);
+}
+
+TEST_F(PointerFrameTest, EachRecordSaysWhichKindsChanged) {
+    load(kRing);
+    ASSERT_TRUE(engine.selectMolecule(1));
+    unsigned seen = 0;
+    engine.subscribe([&](const EngineState&, unsigned changes) { seen |= changes; });
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        unsigned expected; // exactly these kinds
+    };
+    const Point a1 = at(0, 1);
+    const Case cases[] = {
+        {"zoom", [&] { engine.setZoom(1.5); }, change::View},
+        {"press on the selection", [&] { engine.pointerDown(ev(at(0, 1))); }, 0},
+        // A drag move changes where atoms are and nothing a panel shows.
+        {"drag move",
+         [&] {
+             engine.pointerMove(ev(Point{a1.x + 30, a1.y}));
+         },
+         change::Geometry},
+        // A commit marks the whole sheet as changed; its facts for the panels stay the same.
+        {"drag release",
+         [&] {
+             engine.pointerUp(ev(Point{a1.x + 40, a1.y}));
+         },
+         change::Document | change::History},
+        {"snap", [&] { engine.setSnapAngle(45); }, change::Settings},
+        // The undo drops the selection the drag kept.
+        {"undo", [&] { engine.undo(); },
+         change::Document | change::History | change::Selection | change::Chemistry},
+    };
+    for (const Case& c : cases) {
+        seen = 0;
+        c.act();
+        EXPECT_EQ(seen, c.expected) << c.what;
+    }
+    seen = 0;
+    engine.setTool("ring");
+    EXPECT_TRUE(seen & change::Tool);
+    EXPECT_FALSE(seen & (change::Selection | change::Chemistry | change::View | change::History));
+    // An edit of the sheet's atoms reaches the chemistry summary.
+    seen = 0;
+    engine.setTool("select");
+    ASSERT_TRUE(engine.selectAtomById(7));
+    engine.deleteSelected();
+    EXPECT_TRUE(seen & change::Topology);
+    EXPECT_TRUE(seen & change::Chemistry);
+    EXPECT_EQ(engine.state().chem->totals.formulaStr, "C6H12");
 }
 
 TEST_F(PointerFrameTest, MiddleButtonPansInAnyToolAndBlocksThePrimaryPaste) {
