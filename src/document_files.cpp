@@ -96,12 +96,10 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    auto path = initialDocumentPath(arguments);
                    return path ? openAnswer(*path) : HostAnswer::ok();
                }});
-    table.add({"desktop_open_path", {{"path", HostArgType::String}}, [](const HostArgs& a) {
+    table.add({"desktop_open_path", {textArg("path")}, [](const HostArgs& a) {
                    return openAnswer(a.qtext("path"));
                }});
-    table.add({"desktop_open_document",
-               {{"currentPath", HostArgType::OptString}},
-               [&dialogs](const HostArgs& a) {
+    table.add({"desktop_open_document", {optTextArg("currentPath")}, [&dialogs](const HostArgs& a) {
                    auto current = a.optText("currentPath");
                    FileDialogRequest req =
                        openDocumentRequest(QString::fromStdString(current.value_or("")));
@@ -109,9 +107,7 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    return chosen ? openAnswer(*chosen) : HostAnswer::ok();
                }});
     table.add({"desktop_save_document",
-               {{"path", HostArgType::OptString},
-                {"suggestedName", HostArgType::String},
-                {"content", HostArgType::String}},
+               {optTextArg("path"), textArg("suggestedName"), textArg("content")},
                [&dialogs](const HostArgs& a) {
                    QString path;
                    if (auto given = a.optText("path")) {
@@ -130,9 +126,7 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    return writeAnswer(path, QByteArray::fromStdString(a.text("content")));
                }});
     table.add({"desktop_export_file",
-               {{"suggestedName", HostArgType::String},
-                {"mime", HostArgType::String},
-                {"bytes", HostArgType::Bytes}},
+               {textArg("suggestedName"), textArg("mime"), bytesArg("bytes")},
                [&dialogs](const HostArgs& a) {
                    FileDialogRequest req;
                    req.kind = FileDialogRequest::Kind::Save;
