@@ -6,8 +6,8 @@
 namespace bondscape {
 
 DesktopHost::DesktopHost(FileDialogs& dialogs, DesktopHostOptions options)
-    : dialogs_(dialogs),
-      lookup_(std::make_unique<StructureLookup>(pubchemOrigin(options.settings))) {
+    : dialogs_(dialogs), pubchem_(std::make_unique<PubchemClient>(pubchemOrigin(options.settings))),
+      lookup_(std::make_unique<StructureLookup>(*pubchem_)) {
     registerDocumentFileCommands(table_, dialogs, options.arguments);
     registerClipboardCommands(table_, clipboard_);
     table_.add(
