@@ -1,5 +1,6 @@
 #include "src/document_files.h"
 
+#include "engine/engine_file_formats.h"
 #include "src/file_io.h"
 
 #include <QFileInfo>
@@ -39,7 +40,8 @@ DocumentRead readDocumentFile(const QString& path) {
 std::optional<QString> initialDocumentPath(const QStringList& arguments) {
     for (const QString& arg : arguments) {
         const QFileInfo info(arg);
-        if (info.isFile() && info.suffix().compare("bsc", Qt::CaseInsensitive) == 0)
+        const FileFormat* format = fileFormatFor(extensionOf(arg.toStdString()));
+        if (info.isFile() && format && format->kind == FileKind::Document)
             return info.absoluteFilePath();
     }
     return std::nullopt;
