@@ -13,20 +13,17 @@ QByteArray lookupPath(const QString& kind, const QString& trimmedQuery) {
 }
 
 StructureLookup::StructureLookup(QString origin, QObject* parent)
-    : QObject(parent), ownClient_(std::make_unique<PubchemClient>(std::move(origin))),
-      client_(*ownClient_), retryTimer_(new QTimer(this)) {
-    retryTimer_->setSingleShot(true);
-    retryTimer_->setTimerType(Qt::PreciseTimer); // the waits are part of the service's terms
-    connect(retryTimer_, &QTimer::timeout, this, [this] {
-        retryPending_ = false;
-        attempt();
-    });
-}
+    : StructureLookup(std::make_unique<PubchemClient>(std::move(origin)), nullptr, parent) {}
 
 StructureLookup::StructureLookup(PubchemClient& client, QObject* parent)
-    : QObject(parent), client_(client), retryTimer_(new QTimer(this)) {
+    : StructureLookup(nullptr, &client, parent) {}
+
+StructureLookup::StructureLookup(std::unique_ptr<PubchemClient> own, PubchemClient* shared,
+                                 QObject* parent)
+    : QObject(parent), ownClient_(std::move(own)), client_(shared ? *shared : *ownClient_),
+      retryTimer_(new QTimer(this)) {
     retryTimer_->setSingleShot(true);
-    retryTimer_->setTimerType(Qt::PreciseTimer);
+    retryTimer_->setTimerType(Qt::PreciseTimer); // the waits are part of the service's terms
     connect(retryTimer_, &QTimer::timeout, this, [this] {
         retryPending_ = false;
         attempt();

@@ -47,6 +47,7 @@ public:
     LookupResult fetchAndWait(const QString& kind, const QString& query);
 
 private:
+    StructureLookup(std::unique_ptr<PubchemClient> own, PubchemClient* shared, QObject* parent);
     void attempt();
     void answered(const PubchemReply& reply);
     void finish(LookupResult result);
