@@ -103,7 +103,7 @@ int runConvert(int argc, char** argv) {
     if (!written.bytes) {
         std::string message = std::move(written.error);
         // A picture too large at this scale may fit at a smaller one.
-        if (message.back() == ')' && format.picture &&
+        if (!message.empty() && message.back() == ')' && format.picture &&
             (*format.picture == PictureFormat::Png || *format.picture == PictureFormat::Tiff))
             if (auto fits = largestPictureScale(engine, args.picture)) {
                 char hint[96];
