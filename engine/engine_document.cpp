@@ -66,7 +66,7 @@ bool Engine::importDoc(const Json& record) {
 }
 
 void Engine::openSheet(SheetSnapshot sheet, bool fit) {
-    // The lists and records the document format always writes as such.
+    // The definitions are a list and the names a record, as the document text has them.
     libraryDefinitions_ =
         sheet.libraryDefinitions.is_array() ? std::move(sheet.libraryDefinitions) : Json::array();
     registerLibraryDefinitions(frags_, libraryDefinitions_);
