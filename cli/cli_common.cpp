@@ -1,10 +1,6 @@
 #include "cli/cli_common.h"
 
-#include "engine/document_format.h"
-#include "engine/engine_picture_export.h"
 #include "engine/json_text.h"
-#include "engine/molfile/molfile_reader.h"
-#include "engine/sheet_from_file.h"
 #include "src/file_io.h"
 
 #include <QByteArray>
@@ -13,16 +9,6 @@
 #include <cstdlib>
 
 namespace bondscape::cli {
-
-std::string extensionOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 std::string readTextFile(const std::string& path) {
     FileRead r = readWholeFile(QString::fromStdString(path));
@@ -54,38 +40,37 @@ void printJson(const Json& value) {
 
 namespace {
 
-// The sheet goes in through importDoc, exactly as the editor opens a file.
-void putSheet(Engine& engine, const SheetRead& read) {
+// The sheet goes in exactly as the editor opens a file.
+void putSheet(Engine& engine, SheetRead read) {
     if (!read.sheet) throw CliError(read.message());
-    if (!engine.importDoc(snapshotToJson(*read.sheet)))
-        throw CliError("The document could not be opened.");
-    if (read.needsFit) engine.fitDrawing();
+    engine.openSheet(std::move(*read.sheet), read.needsFit);
 }
 
 } // namespace
 
-void loadStructureInto(Engine& engine, const std::string& text) {
-    putSheet(engine, sheetFromFile(text, ".mol"));
-}
-
 void openInto(Engine& engine, const std::string& path) {
     const std::string ext = extensionOf(path);
-    if (!isOpenableExtension(ext))
+    const FileFormat* format = fileFormatFor(ext);
+    if (!format || !format->read)
         throw CliError("Unsupported file type: " + (ext.empty() ? path : ext));
-    putSheet(engine, sheetFromFile(readTextFile(path), ext));
+    putSheet(engine, format->read(readTextFile(path)));
 }
 
-std::string pictureBytes(const Engine& engine, PictureFormat format) {
-    auto bytes = editablePicture(engine, format);
-    if (!bytes) throw CliError(pictureFailure(engine, format));
-    return *bytes;
+const FileFormat& writableFormat(const std::string& path, std::initializer_list<FileKind> kinds) {
+    const std::string ext = extensionOf(path);
+    const FileFormat* format = fileFormatFor(ext);
+    const bool wanted =
+        format && format->write &&
+        (kinds.size() == 0 || std::find(kinds.begin(), kinds.end(), format->kind) != kinds.end());
+    if (!wanted) throw CliError("Cannot write " + (ext.empty() ? path : ext) + " files");
+    return *format;
 }
 
-std::string molfileText(const Engine& engine) {
-    std::string error;
-    std::string text = engine.exportMOL(&error);
-    if (!error.empty()) throw CliError(error);
-    return text;
+void writeSheetFile(const Engine& engine, const std::string& path, const FileFormat& format,
+                    const PictureOptions& options) {
+    FileWrite written = format.write(engine, options);
+    if (!written.bytes) throw CliError(written.error);
+    writeFile(path, *written.bytes);
 }
 
 Json sheetInfo(const Engine& engine) {

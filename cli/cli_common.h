@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the command-line tool: errors, output and loading documents.
 #include "engine/engine.h"
+#include "engine/engine_file_formats.h"
 #include "engine/json.h"
 
 #include <stdexcept>
@@ -13,9 +14,6 @@ struct CliError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Lower-case extension with its dot (".bsc"), or empty.
-std::string extensionOf(const std::string& path);
-
 std::string readTextFile(const std::string& path);
 
 // A --jobs value: a whole number from 1 to 256; a CliError otherwise (also for none).
@@ -23,16 +21,18 @@ int jobsArgument(const char* value);
 void writeFile(const std::string& path, const std::string& bytes);
 void printJson(const Json& value);
 
-// Opens a document of any readable kind into the engine, replacing its sheet: .bsc, .mol or
-// the first record of an .sdf file.
+// Opens a file of any format that opens as a sheet into the engine, replacing its sheet: a
+// document, a molfile, the first record of an SDF file or a picture that carries its drawing.
 void openInto(Engine& engine, const std::string& path);
-// Replaces the engine's sheet with the structure of molfile (or SDF record) text.
-void loadStructureInto(Engine& engine, const std::string& text);
 
-// The sheet as molfile text; the writer's reason as a CliError when it cannot be written.
-std::string molfileText(const Engine& engine);
-// The whole sheet as a picture that carries it; a CliError when the picture cannot be made.
-std::string pictureBytes(const Engine& engine, PictureFormat format);
+// The format a file is written in, by its extension; a CliError for one that is not written,
+// or that is not of one of the `kinds` given (all when none).
+const FileFormat& writableFormat(const std::string& path,
+                                 std::initializer_list<FileKind> kinds = {});
+// Writes the sheet to `path` in that format; a CliError with the writer's reason when the
+// sheet cannot be written so.
+void writeSheetFile(const Engine& engine, const std::string& path, const FileFormat& format,
+                    const PictureOptions& options = {});
 
 // What `info` prints for one sheet: {"chem": the chemistry summary, "counts": ...}.
 Json sheetInfo(const Engine& engine);

@@ -7,7 +7,6 @@
 #include "engine/headless_host.h"
 #include "engine/themes/builtin_themes.h"
 #include "src/custom_themes.h"
-#include "src/picture_files.h"
 #include "src/settings_store.h"
 
 #include <cmath>
@@ -99,31 +98,21 @@ int runConvert(int argc, char** argv) {
     Engine engine(host);
     openInto(engine, in);
     if (args.theme) applyTheme(engine, *args.theme);
-    const std::string ext = extensionOf(out);
-    if (ext == ".bsc") {
-        writeFile(out, engine.exportMolvane());
-    } else if (ext == ".mol") {
-        writeFile(out, molfileText(engine));
-    } else if (ext == ".sdf") {
-        writeFile(out, molfileText(engine) + "$$$$\n");
-    } else if (isPictureFile(QString::fromStdString(out))) {
-        const QString error = writePictureFile(engine, QString::fromStdString(out), args.picture);
-        if (!error.isEmpty()) {
-            std::string message = error.toStdString();
-            // A picture too large at this scale may fit at a smaller one.
-            const auto format = pictureFormatFor(ext);
-            if (message.back() == ')' && format &&
-                (*format == PictureFormat::Png || *format == PictureFormat::Tiff))
-                if (auto fits = largestPictureScale(engine, args.picture)) {
-                    char hint[96];
-                    std::snprintf(hint, sizeof hint, "; --scale %g or less fits", *fits);
-                    message.insert(message.size() - 1, hint);
-                }
-            throw CliError(message);
-        }
-    } else {
-        throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
+    const FileFormat& format = writableFormat(out);
+    FileWrite written = format.write(engine, args.picture);
+    if (!written.bytes) {
+        std::string message = std::move(written.error);
+        // A picture too large at this scale may fit at a smaller one.
+        if (!message.empty() && message.back() == ')' && format.picture &&
+            (*format.picture == PictureFormat::Png || *format.picture == PictureFormat::Tiff))
+            if (auto fits = largestPictureScale(engine, args.picture)) {
+                char hint[96];
+                std::snprintf(hint, sizeof hint, "; --scale %g or less fits", *fits);
+                message.insert(message.size() - 1, hint);
+            }
+        throw CliError(message);
     }
+    writeFile(out, *written.bytes);
     return 0;
 }
 

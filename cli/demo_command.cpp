@@ -1,7 +1,6 @@
 // bondscape-cli demo DIR: the headless demonstration. Caffeine is loaded and what the program
 // makes of it is written to DIR.
 #include "cli/cli_common.h"
-#include "engine/engine_picture_export.h"
 #include "engine/headless_host.h"
 
 #include <QDir>
@@ -15,20 +14,17 @@ int runDemo(int argc, char** argv) {
     HeadlessHost host;
     Engine engine(host);
     engine.loadCaffeine();
-    const std::string docPath = (dir + "/caffeine.bsc").toStdString();
-    writeFile(docPath, engine.exportMolvane());
-
-    const std::string molPath = (dir + "/caffeine.mol").toStdString();
-    writeFile(molPath, molfileText(engine));
-
-    const std::string svgPath = (dir + "/caffeine.svg").toStdString();
-    writeFile(svgPath, pictureBytes(engine, PictureFormat::Svg));
-    const std::string pngPath = (dir + "/caffeine.png").toStdString();
-    writeFile(pngPath, pictureBytes(engine, PictureFormat::Png));
+    // One file of each kind the program writes and reads back.
+    Json files = Json::array();
+    for (const char* name : {"caffeine.bsc", "caffeine.mol", "caffeine.svg", "caffeine.png"}) {
+        const std::string path = (dir + "/" + name).toStdString();
+        writeSheetFile(engine, path, writableFormat(path));
+        files.push_back(path);
+    }
 
     Json out = Json::object();
     out["folder"] = dir.toStdString();
-    out["files"] = Json::array({docPath, molPath, svgPath, pngPath});
+    out["files"] = std::move(files);
     out["counts"] = sheetCounts(engine.mol());
     out["chem"] = engine.getChemistry();
     printJson(out);

@@ -168,11 +168,12 @@ int runInfo(int argc, char** argv) {
     if (files.empty()) throw CliError("Usage: bondscape-cli info FILE... [--jobs N]");
     OrderedLines out(jobs);
     for (const auto& file : files) {
-        const std::string ext = extensionOf(file);
-        if (ext == ".sdf") {
+        const FileFormat* format = fileFormatFor(extensionOf(file));
+        const bool structures = format && format->kind == FileKind::Structure;
+        if (structures && format->records) {
             // One line per record; a record that cannot be read says why and the rest go on.
             streamSdf(file, out);
-        } else if (ext == ".mol") {
+        } else if (structures) {
             std::string error;
             auto info = structureInfo(readTextFile(file), error);
             if (!info) {

@@ -175,9 +175,8 @@ int runScript(int argc, char** argv) {
         results.push_back(runStep(engine, (*steps)[i], i));
 
     if (!out.empty()) {
-        const std::string ext = extensionOf(out);
-        if (ext != ".bsc") throw CliError("Cannot write " + (ext.empty() ? out : ext) + " files");
-        writeFile(out, engine.exportMolvane());
+        // A script's result is a document; pictures and structures come from convert.
+        writeSheetFile(engine, out, writableFormat(out, {FileKind::Document}));
     }
     Json result = Json::object();
     result["state"] = engine.lastState();

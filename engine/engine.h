@@ -97,6 +97,10 @@ public:
     std::string exportMolvane() const;
     Json exportDoc() const;
     bool importDoc(const Json& record); // false (nothing changed) when the record is invalid
+    // Replaces the sheet with one already read (a file, a picture, a tab's snapshot): document,
+    // names, view, theme and both history stacks as the snapshot holds them, then the view
+    // fitted to the drawing when `fit` (a structure file has no view of its own).
+    void openSheet(SheetSnapshot sheet, bool fit);
     void newDoc();
     void clear();
     Json getMol() const;

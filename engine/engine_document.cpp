@@ -61,24 +61,31 @@ Json Engine::exportDoc() const {
 bool Engine::importDoc(const Json& record) {
     auto sheet = snapshotFromJson(record);
     if (!sheet) return false;
-    libraryDefinitions_ = sheet->libraryDefinitions;
+    openSheet(std::move(*sheet), false);
+    return true;
+}
+
+void Engine::openSheet(SheetSnapshot sheet, bool fit) {
+    // The definitions are a list and the names a record, as the document text has them.
+    libraryDefinitions_ =
+        sheet.libraryDefinitions.is_array() ? std::move(sheet.libraryDefinitions) : Json::array();
     registerLibraryDefinitions(frags_, libraryDefinitions_);
-    replaceSheet(std::move(sheet->mol));
-    display_.planes3DOn = sheet->planes3DOn;
-    history_.restore(std::move(sheet->history), std::move(sheet->future));
-    molNames_ = sheet->molNames;
-    setCamera(sheet->cam);
+    replaceSheet(std::move(sheet.mol));
+    display_.planes3DOn = sheet.planes3DOn;
+    history_.restore(std::move(sheet.history), std::move(sheet.future));
+    molNames_ = sheet.molNames.is_object() ? std::move(sheet.molNames) : Json::object();
+    setCamera(sheet.cam);
     // The file keeps what it carried unless the user picks another theme.
-    applyDocumentTheme(sheet->documentTheme);
-    if (sheet->documentTheme.is_null())
+    applyDocumentTheme(sheet.documentTheme);
+    if (sheet.documentTheme.is_null())
         documentTheme_ = nullptr;
     else if (const Json checked = getDocumentTheme();
-             carriedThemeIsClean(sheet->documentTheme, checked))
-        documentTheme_ = sheet->documentTheme;
+             carriedThemeIsClean(sheet.documentTheme, checked))
+        documentTheme_ = std::move(sheet.documentTheme);
     else
         documentTheme_ = checked;
     changed();
-    return true;
+    if (fit) fitDrawing();
 }
 
 void Engine::newDoc() {

@@ -2,12 +2,13 @@
 // The one table of public operations: each room registers its operations (name, argument
 // schema, handler) beside its code, and every caller that reaches the engine by name — the
 // command-line `run`, scripts, menus, shortcuts, the palette and replays — goes through it.
-// Arguments are converted here, once: a wrong type, a non-finite number or a number out of
-// range is refused with one sentence naming the operation and the argument, never cast.
+// Arguments are converted once, by position, with the converter the host's commands share
+// (engine/arguments.h): a wrong type, a non-finite number or a number out of range is refused
+// with one sentence naming the operation and the argument, never cast.
+#include "engine/arguments.h"
 #include "engine/json.h"
 
 #include <functional>
-#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -19,70 +20,6 @@
 namespace bondscape {
 
 class Engine;
-
-// A call the registry refuses: an unknown name or an argument that does not fit its schema.
-class OperationError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class ArgKind {
-    Boolean,
-    Number,  // finite
-    Integer, // whole and within its range
-    Text,
-    Key,  // a whole number given as a number or as decimal text (molecule keys, ids from maps)
-    Value // any JSON value, passed through for the operation to read
-};
-
-struct ArgSpec {
-    std::string name;
-    ArgKind kind = ArgKind::Value;
-    // Missing and null arguments: `fallback` when it is not null, else null passes through
-    // when `optional`, else the call is refused.
-    bool optional = false;
-    Json fallback = nullptr;
-    double min = -std::numeric_limits<double>::infinity();
-    double max = std::numeric_limits<double>::infinity();
-};
-
-// Schema shorthands.
-ArgSpec boolArg(std::string name);
-ArgSpec boolArg(std::string name, bool fallback);
-ArgSpec numberArg(std::string name);
-ArgSpec numberArg(std::string name, double fallback);
-ArgSpec optNumberArg(std::string name);
-ArgSpec intArg(std::string name, double min, double max);
-ArgSpec intArg(std::string name, double min, double max, int fallback);
-ArgSpec optIntArg(std::string name, double min, double max);
-ArgSpec wholeArg(std::string name); // any whole number an int holds
-ArgSpec idArg(std::string name);    // an atom, bond or record id
-ArgSpec optIdArg(std::string name); // the same, or null
-ArgSpec keyArg(std::string name);
-ArgSpec textArg(std::string name);
-ArgSpec textArg(std::string name, std::string fallback);
-ArgSpec valueArg(std::string name); // any value, null when missing
-
-// Arguments already checked against their schema.
-class Args {
-public:
-    explicit Args(std::vector<Json> values) : values_(std::move(values)) {}
-    bool has(std::size_t i) const { return i < values_.size() && !values_[i].is_null(); }
-    bool boolean(std::size_t i) const { return values_.at(i).get<bool>(); }
-    double number(std::size_t i) const { return values_.at(i).get<double>(); }
-    int integer(std::size_t i) const { return values_.at(i).get<int>(); }
-    std::string text(std::size_t i) const { return values_.at(i).get<std::string>(); }
-    const Json& value(std::size_t i) const { return values_.at(i); }
-    std::optional<double> optNumber(std::size_t i) const {
-        return has(i) ? std::optional<double>(number(i)) : std::nullopt;
-    }
-    std::optional<int> optInteger(std::size_t i) const {
-        return has(i) ? std::optional<int>(integer(i)) : std::nullopt;
-    }
-
-private:
-    std::vector<Json> values_;
-};
 
 using OperationHandler = std::function<Json(Engine&, const Args&)>;
 
@@ -135,9 +72,5 @@ private:
 
     std::map<std::string, Operation, std::less<>> ops_;
 };
-
-// Converts one argument against its schema; throws OperationError with the sentence.
-Json convertArgument(std::string_view operation, std::size_t position, const ArgSpec& schema,
-                     const Json& value);
 
 } // namespace bondscape

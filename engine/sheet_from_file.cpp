@@ -28,10 +28,6 @@ SheetRead structure(std::string_view text) {
 
 } // namespace
 
-bool isOpenableExtension(std::string_view e) {
-    return e == ".bsc" || e == ".mol" || e == ".sdf" || e == ".svg" || e == ".png";
-}
-
 std::optional<SheetSnapshot> sheetFromEmbedded(std::string_view json, bool* isRecord,
                                                std::string* why) {
     auto parsed = parseJsonText(json, why);
@@ -76,26 +72,31 @@ std::optional<Json> structureRecordFromEmbedded(std::string_view json) {
     return clipboardToJson(*rec);
 }
 
-SheetRead sheetFromFile(std::string_view bytes, std::string_view extension) {
-    if (extension == ".mol") return structure(bytes);
-    if (extension == ".sdf") {
-        auto records = splitSdfRecords(bytes);
-        if (records.empty()) return failed("Empty structure data");
-        return structure(records.front());
-    }
-    if (extension == ".svg" || extension == ".png") {
-        auto embedded = embeddedInPicture(bytes);
-        if (!embedded)
-            return failed("This picture carries no Bondscape drawing, so it cannot be opened "
-                          "as a document.");
-        SheetRead r;
-        bool isRecord = false;
-        r.sheet = sheetFromEmbedded(*embedded, &isRecord, &r.detail);
-        if (!r.sheet) r.error = "The drawing carried by this picture is damaged.";
-        r.needsFit = isRecord; // a copied selection has no view of its own
-        return r;
-    }
-    OpenedText opened = openDocumentText(bytes);
+SheetRead sheetFromMolfile(std::string_view text) {
+    return structure(text);
+}
+
+SheetRead sheetFromSdf(std::string_view text) {
+    auto records = splitSdfRecords(text);
+    if (records.empty()) return failed("Empty structure data");
+    return structure(records.front());
+}
+
+SheetRead sheetFromPicture(std::string_view bytes) {
+    auto embedded = embeddedInPicture(bytes);
+    if (!embedded)
+        return failed("This picture carries no Bondscape drawing, so it cannot be opened "
+                      "as a document.");
+    SheetRead r;
+    bool isRecord = false;
+    r.sheet = sheetFromEmbedded(*embedded, &isRecord, &r.detail);
+    if (!r.sheet) r.error = "The drawing carried by this picture is damaged.";
+    r.needsFit = isRecord; // a copied selection has no view of its own
+    return r;
+}
+
+SheetRead sheetFromDocumentText(std::string_view text) {
+    OpenedText opened = openDocumentText(text);
     if (!opened.sheet) {
         SheetRead r = failed(opened.error);
         r.detail = std::move(opened.detail);

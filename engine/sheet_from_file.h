@@ -1,7 +1,8 @@
 #pragma once
-// A sheet from a file's bytes, whatever kind of file it is: a Bondscape document, a molfile or
-// the first record of an SDF file (at the file's coordinates), or an SVG or PNG picture that
-// carries its drawing.
+// A sheet from a file's bytes, one reader for each kind of file: a Bondscape document, a
+// molfile or the first record of an SDF file (at the file's coordinates), or an SVG or PNG
+// picture that carries its drawing. Which reader a file gets is the file-format table's say
+// (engine_file_formats.h).
 #include "engine/document.h"
 
 #include <optional>
@@ -22,11 +23,11 @@ struct SheetRead {
     std::string message() const { return detail.empty() ? error : error + " (" + detail + ")"; }
 };
 
-// `extension` is the file's, lower case with its dot (".bsc"); bytes are the whole file.
-SheetRead sheetFromFile(std::string_view bytes, std::string_view extension);
-
-// The file kinds sheetFromFile reads.
-bool isOpenableExtension(std::string_view extension);
+// Each takes the whole file.
+SheetRead sheetFromDocumentText(std::string_view text);
+SheetRead sheetFromMolfile(std::string_view text);
+SheetRead sheetFromSdf(std::string_view text); // the first record
+SheetRead sheetFromPicture(std::string_view bytes);
 
 // What a picture carries: a sheet snapshot or document (exports), or a structure record
 // (copies), as a sheet; std::nullopt when the text is neither. `isRecord` says which it was.

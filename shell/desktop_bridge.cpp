@@ -1,7 +1,5 @@
 #include "shell/desktop_bridge.h"
 
-#include "engine/document_format.h"
-#include "engine/engine_picture_export.h"
 #include "engine/json_text.h"
 #include "src/document_files.h"
 #include "src/file_io.h"
@@ -14,10 +12,11 @@
 namespace bondscape {
 
 std::string extensionOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix.isEmpty()) return {};
-    std::string ext = ".";
-    return ext += suffix.toStdString();
+    return extensionOf(std::string_view(path.toStdString()));
+}
+
+const FileFormat* fileFormatOf(const QString& path) {
+    return fileFormatFor(extensionOf(path));
 }
 
 namespace {
@@ -124,18 +123,14 @@ bool DesktopBridge::mayReplaceSheet() {
     return false;
 }
 
-bool DesktopBridge::applySheet(const SheetRead& read, const QString& name,
+bool DesktopBridge::applySheet(SheetRead read, const QString& name,
                                std::optional<QString> documentPath) {
     if (!read.sheet) {
         ui_.toast(QString::fromStdString(read.message()));
         return false;
     }
     if (!mayReplaceSheet()) return false;
-    if (!engine_.importDoc(snapshotToJson(*read.sheet))) {
-        ui_.toast(QStringLiteral("This is not a valid Bondscape .bsc document."));
-        return false;
-    }
-    if (read.needsFit) engine_.fitDrawing();
+    engine_.openSheet(std::move(*read.sheet), read.needsFit);
     FileState& fs = files_[activeSheet_];
     fs.path = documentPath;
     fs.saved = currentText();
@@ -157,19 +152,21 @@ bool DesktopBridge::newSheet() {
 }
 
 bool DesktopBridge::openPath(const QString& path) {
-    const std::string ext = extensionOf(path);
     const QFileInfo info(path);
     const QString name =
         info.completeBaseName().isEmpty() ? QStringLiteral("Untitled") : info.completeBaseName();
+    // A file of no format that opens is read as a document, which says what it is not.
+    const FileFormat* format = fileFormatOf(path);
+    if (!format || !format->read) format = fileFormatFor(".bsc");
     SheetRead read;
-    if (ext == ".png") {
+    if (format->binary) {
         // A picture is bytes, not text: it is read directly, then searched for its drawing.
         FileRead file = readWholeFile(path);
         if (!file.bytes) {
             ui_.toast(file.error);
             return false;
         }
-        read = sheetFromFile(file.bytes->toStdString(), ext);
+        read = format->read(file.bytes->toStdString());
     } else {
         HostAnswer answer = host_.call("desktop_open_path", {{"path", path.toStdString()}});
         if (answer.failed()) {
@@ -178,13 +175,13 @@ bool DesktopBridge::openPath(const QString& path) {
             ui_.toast(QString::fromStdString(*answer.error));
             return false;
         }
-        const std::string content = answer.value.value("content", std::string());
-        read = sheetFromFile(content, isOpenableExtension(ext) ? ext : ".bsc");
+        read = format->read(answer.value.value("content", std::string()));
         if (!read.sheet) forgetRecent(path); // there, but not a drawing this program opens
     }
-    const bool document = read.isDocument;
+    const bool document = format->kind == FileKind::Document;
     const QString absolute = info.absoluteFilePath();
-    if (!applySheet(read, name, document ? std::optional<QString>(absolute) : std::nullopt))
+    if (!applySheet(std::move(read), name,
+                    document ? std::optional<QString>(absolute) : std::nullopt))
         return false;
     ui_.toast(QStringLiteral("Opened ") + name +
               (document ? QStringLiteral(".bsc") : "." + info.suffix()));
@@ -264,34 +261,20 @@ bool DesktopBridge::confirmExit() {
 }
 
 bool DesktopBridge::exportSheet(ExportKind kind) {
-    QString extension, mime;
-    std::optional<std::string> data;
-    std::string error = "Could not draw the picture.";
-    switch (kind) {
-    case ExportKind::Svg:
-        extension = "svg", mime = "image/svg+xml";
-        data = editablePicture(engine_, PictureFormat::Svg);
-        break;
-    case ExportKind::Png:
-        extension = "png", mime = "image/png";
-        data = editablePicture(engine_, PictureFormat::Png);
-        if (!data) error = pictureFailure(engine_, PictureFormat::Png);
-        break;
-    case ExportKind::Mol: {
-        extension = "mol", mime = "chemical/x-mdl-molfile";
-        std::string text = engine_.exportMOL(&error);
-        if (error.empty()) data = std::move(text);
-        break;
-    }
-    }
-    if (!data) {
-        ui_.toast(QString::fromStdString(error));
+    const char* extension = kind == ExportKind::Svg   ? ".svg"
+                            : kind == ExportKind::Png ? ".png"
+                                                      : ".mol";
+    const FileFormat& format = *fileFormatFor(extension);
+    FileWrite written = format.write(engine_, PictureOptions{});
+    if (!written.bytes) {
+        ui_.toast(QString::fromStdString(written.error));
         return false;
     }
     Json args = Json::object();
-    args["suggestedName"] = exportFileName(sheetName_, extension).toStdString();
-    args["mime"] = mime.toStdString();
-    args["bytes"] = bytesJson(*data);
+    args["suggestedName"] =
+        exportFileName(sheetName_, QString::fromLatin1(extension + 1)).toStdString();
+    args["mime"] = std::string(format.mime);
+    args["bytes"] = bytesJson(*written.bytes);
     HostAnswer answer = host_.call("desktop_export_file", args);
     if (answer.failed()) {
         ui_.toast(QString::fromStdString(*answer.error));

@@ -5,7 +5,7 @@
 // What it shows (toasts, the unsaved-changes question, the title) goes through BridgeUi, so the
 // flows run the same under test as in the window.
 #include "engine/engine.h"
-#include "engine/sheet_from_file.h"
+#include "engine/engine_file_formats.h"
 #include "src/desktop_host.h"
 
 #include <QString>
@@ -19,6 +19,8 @@ class SettingsStore;
 
 // A path's extension in lower case with its dot (".mol"), or empty when it has none.
 std::string extensionOf(const QString& path);
+// The format a path's extension names (any case), or none.
+const FileFormat* fileFormatOf(const QString& path);
 
 enum class UnsavedChoice { Save, Discard, Cancel };
 
@@ -79,8 +81,7 @@ public:
     static bool isBlankText(const QString& text);
 
 private:
-    bool applySheet(const SheetRead& read, const QString& name,
-                    std::optional<QString> documentPath);
+    bool applySheet(SheetRead read, const QString& name, std::optional<QString> documentPath);
     void setDocumentName(const QString& name);
     void addRecent(const QString& path);
     void forgetRecent(const QString& path);

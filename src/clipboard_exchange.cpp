@@ -286,10 +286,7 @@ void registerClipboardCommands(HostCommandTable& table, ClipboardExchange& clipb
                    return HostAnswer::ok(clipboardContentsToJson(clipboard.read()));
                }});
     table.add({"desktop_write_clipboard",
-               {{"structure", HostArgType::AnyJson},
-                {"html", HostArgType::String},
-                {"pngBytes", HostArgType::Bytes},
-                {"text", HostArgType::OptString}},
+               {valueArg("structure"), textArg("html"), bytesArg("pngBytes"), optTextArg("text")},
                [&clipboard](const HostArgs& a) {
                    std::optional<QString> text;
                    if (auto t = a.optText("text")) text = QString::fromStdString(*t);

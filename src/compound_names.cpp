@@ -1,17 +1,10 @@
 #include "src/compound_names.h"
 
-#include "src/structure_lookup.h"
-
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QTimer>
 
 namespace bondscape {
 namespace {
-
-constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
 int key(CompoundFact f) {
     return f == CompoundFact::Name ? 0 : 1;
@@ -25,7 +18,7 @@ QByteArray compoundFactPath(CompoundFact fact, const QString& smiles) {
 }
 
 QString compoundFactFrom(CompoundFact fact, const QByteArray& json) {
-    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const QJsonObject root = pubchemJson(json);
     if (fact == CompoundFact::Name) {
         const QJsonArray props =
             root.value("PropertyTable").toObject().value("Properties").toArray();
@@ -43,20 +36,18 @@ QString compoundFactFrom(CompoundFact fact, const QByteArray& json) {
 }
 
 CompoundNames::CompoundNames(QString origin, QObject* parent)
-    : QObject(parent), origin_(std::move(origin)), timeout_(new QTimer(this)) {
-    timeout_->setSingleShot(true);
-    timeout_->setInterval(kLookupAttemptMs);
-    connect(timeout_, &QTimer::timeout, this, [this] {
-        if (reply_) reply_->abort();
-    });
-}
+    : QObject(parent), ownClient_(std::make_unique<PubchemClient>(std::move(origin))),
+      client_(*ownClient_) {}
+
+CompoundNames::CompoundNames(PubchemClient& client, QObject* parent)
+    : QObject(parent), client_(client) {}
 
 CompoundNames::~CompoundNames() {
     cancelAll();
 }
 
 void CompoundNames::request(const QString& smiles) {
-    if (origin_.isEmpty() || smiles.isEmpty()) return;
+    if (!client_.enabled() || smiles.isEmpty()) return;
     for (CompoundFact f : {CompoundFact::Name, CompoundFact::Cas})
         if (!known(f, smiles) && !pending(f, smiles)) queue_.push_back({f, smiles});
     if (!running_) next();
@@ -78,14 +69,8 @@ bool CompoundNames::pending(CompoundFact fact, const QString& smiles) const {
 void CompoundNames::cancelAll() {
     queue_.clear();
     running_.reset();
-    timeout_->stop();
-    if (reply_) {
-        QNetworkReply* r = reply_;
-        reply_ = nullptr;
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
-    }
+    client_.cancel(request_);
+    request_ = 0;
 }
 
 void CompoundNames::next() {
@@ -95,37 +80,20 @@ void CompoundNames::next() {
     }
     running_ = queue_.front();
     queue_.pop_front();
-    QNetworkRequest request(
-        QUrl(origin_ + QString::fromLatin1(compoundFactPath(running_->fact, running_->smiles))));
-    request.setMaximumRedirectsAllowed(0);
-    reply_ = net_.get(request);
-    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64) {
-        if (got > kMaxAnswerBytes && reply_) reply_->abort();
-    });
-    connect(reply_, &QNetworkReply::finished, this, &CompoundNames::finished);
-    timeout_->start();
+    request_ = client_.get(compoundFactPath(running_->fact, running_->smiles), kPubchemJsonMaxBytes,
+                           [this](const PubchemReply& reply) { replied(reply); });
 }
 
-void CompoundNames::finished() {
-    timeout_->stop();
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    if (!reply || !running_) return;
-    reply->deleteLater();
+void CompoundNames::replied(const PubchemReply& reply) {
+    request_ = 0;
+    if (!running_) return;
     const Job job = *running_;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // 200 with a value and 404 ("no such compound") are answers; anything else is asked again
-    // on a later refresh.
-    if (reply->error() == QNetworkReply::NoError && status == 200) {
+    // An answer and "no such compound" are kept; anything else is asked again on a later
+    // refresh.
+    if (reply.definitive())
         cache_[{key(job.fact), job.smiles}] =
-            compoundFactFrom(job.fact, reply->read(kMaxAnswerBytes));
-        Q_EMIT answered(job.smiles);
-    } else if (status == 404) {
-        cache_[{key(job.fact), job.smiles}] = QString();
-        Q_EMIT answered(job.smiles);
-    } else {
-        Q_EMIT answered(job.smiles); // no longer pending, still unknown
-    }
+            reply.answered() ? compoundFactFrom(job.fact, reply.body) : QString();
+    Q_EMIT answered(job.smiles); // no longer pending, known or not
     next();
 }
 

@@ -3,16 +3,14 @@
 // asked for when the user has turned online names on and a PubChem address is set. Requests go
 // one at a time; a definitive answer (a value, or "no such compound") is kept for the session,
 // a failure (network, busy service, timeout) is not, so the next refresh asks again.
-#include <QNetworkAccessManager>
+#include "src/pubchem_client.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
-
-class QNetworkReply;
-class QTimer;
 
 namespace bondscape {
 
@@ -27,7 +25,9 @@ QString compoundFactFrom(CompoundFact fact, const QByteArray& json);
 class CompoundNames : public QObject {
     Q_OBJECT
 public:
+    // With a client of its own for `origin`, or asking through a shared one that outlives it.
     explicit CompoundNames(QString origin, QObject* parent = nullptr);
+    explicit CompoundNames(PubchemClient& client, QObject* parent = nullptr);
     ~CompoundNames() override;
 
     // Queues the name and CAS requests for a SMILES not yet known or in flight.
@@ -47,14 +47,13 @@ private:
         QString smiles;
     };
     void next();
-    void finished();
+    void replied(const PubchemReply& reply);
 
-    QString origin_;
-    QNetworkAccessManager net_;
+    std::unique_ptr<PubchemClient> ownClient_; // when made for an origin
+    PubchemClient& client_;
     std::deque<Job> queue_;
     std::optional<Job> running_;
-    QPointer<QNetworkReply> reply_;
-    QTimer* timeout_;
+    PubchemClient::Request request_ = 0;
     std::map<std::pair<int, QString>, QString> cache_;
 };
 

@@ -36,10 +36,13 @@ public:
     ClipboardExchange& clipboard() { return clipboard_; }
     FileDialogs& dialogs() { return dialogs_; }
     StructureLookup& lookup() { return *lookup_; }
+    // The one PubChem client of the window: names and suggestions may ask through it too.
+    PubchemClient& pubchem() { return *pubchem_; }
 
 private:
     FileDialogs& dialogs_;
     ClipboardExchange clipboard_;
+    std::unique_ptr<PubchemClient> pubchem_;
     std::unique_ptr<StructureLookup> lookup_;
     HostCommandTable table_;
 };

@@ -1,5 +1,6 @@
 #include "src/document_files.h"
 
+#include "engine/engine_file_formats.h"
 #include "src/file_io.h"
 
 #include <QFileInfo>
@@ -39,7 +40,8 @@ DocumentRead readDocumentFile(const QString& path) {
 std::optional<QString> initialDocumentPath(const QStringList& arguments) {
     for (const QString& arg : arguments) {
         const QFileInfo info(arg);
-        if (info.isFile() && info.suffix().compare("bsc", Qt::CaseInsensitive) == 0)
+        const FileFormat* format = fileFormatFor(extensionOf(arg.toStdString()));
+        if (info.isFile() && format && format->kind == FileKind::Document)
             return info.absoluteFilePath();
     }
     return std::nullopt;
@@ -96,12 +98,10 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    auto path = initialDocumentPath(arguments);
                    return path ? openAnswer(*path) : HostAnswer::ok();
                }});
-    table.add({"desktop_open_path", {{"path", HostArgType::String}}, [](const HostArgs& a) {
+    table.add({"desktop_open_path", {textArg("path")}, [](const HostArgs& a) {
                    return openAnswer(a.qtext("path"));
                }});
-    table.add({"desktop_open_document",
-               {{"currentPath", HostArgType::OptString}},
-               [&dialogs](const HostArgs& a) {
+    table.add({"desktop_open_document", {optTextArg("currentPath")}, [&dialogs](const HostArgs& a) {
                    auto current = a.optText("currentPath");
                    FileDialogRequest req =
                        openDocumentRequest(QString::fromStdString(current.value_or("")));
@@ -109,9 +109,7 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    return chosen ? openAnswer(*chosen) : HostAnswer::ok();
                }});
     table.add({"desktop_save_document",
-               {{"path", HostArgType::OptString},
-                {"suggestedName", HostArgType::String},
-                {"content", HostArgType::String}},
+               {optTextArg("path"), textArg("suggestedName"), textArg("content")},
                [&dialogs](const HostArgs& a) {
                    QString path;
                    if (auto given = a.optText("path")) {
@@ -130,9 +128,7 @@ void registerDocumentFileCommands(HostCommandTable& table, FileDialogs& dialogs,
                    return writeAnswer(path, QByteArray::fromStdString(a.text("content")));
                }});
     table.add({"desktop_export_file",
-               {{"suggestedName", HostArgType::String},
-                {"mime", HostArgType::String},
-                {"bytes", HostArgType::Bytes}},
+               {textArg("suggestedName"), textArg("mime"), bytesArg("bytes")},
                [&dialogs](const HostArgs& a) {
                    FileDialogRequest req;
                    req.kind = FileDialogRequest::Kind::Save;

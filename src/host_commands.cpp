@@ -4,64 +4,15 @@
 
 namespace bondscape {
 
-namespace {
-
-std::string typeName(const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return "a boolean";
-    case Json::value_t::string:
-        return "a string";
-    case Json::value_t::array:
-        return "a list";
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::binary:
-        return "binary data";
-    case Json::value_t::discarded:
-        return "nothing";
-    default:
-        return "a number";
-    }
-}
-
-// Empty when `v` fits `type`, else the decoder's message.
-std::string mismatch(const Json& v, HostArgType type) {
-    switch (type) {
-    case HostArgType::String:
-        return v.is_string() ? "" : "expected a string, found " + typeName(v);
-    case HostArgType::OptString:
-        return v.is_string() || v.is_null() ? ""
-                                            : "expected a string or null, found " + typeName(v);
-    case HostArgType::Bytes: {
-        std::string why;
-        return bytesFromJson(v, &why) ? "" : why;
-    }
-    case HostArgType::AnyJson:
-        return "";
-    }
-    return "";
-}
-
-} // namespace
-
-std::optional<QByteArray> bytesFromJson(const Json& v, std::string* why) {
-    auto complain = [&](std::string text) -> std::optional<QByteArray> {
-        if (why) *why = std::move(text);
-        return std::nullopt;
-    };
-    if (!v.is_array()) return complain("expected a list of bytes, found " + typeName(v));
+std::optional<QByteArray> bytesFromJson(const Json& v) {
+    if (!v.is_array()) return std::nullopt;
     QByteArray out;
     out.reserve(static_cast<qsizetype>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Json& b = v[i];
-        const bool whole = b.is_number_integer() || b.is_number_unsigned();
-        if (!whole || b.get<long long>() < 0 || b.get<long long>() > 255)
-            return complain("expected a byte (an integer 0-255) at position " + std::to_string(i) +
-                            ", found " + (whole ? b.dump() : typeName(b)));
-        out.append(static_cast<char>(b.get<int>()));
+    for (const Json& b : v) {
+        if (!b.is_number()) return std::nullopt;
+        const double n = b.get<double>();
+        if (!(n >= 0 && n <= 255 && n == static_cast<int>(n))) return std::nullopt;
+        out.append(static_cast<char>(static_cast<int>(n)));
     }
     return out;
 }
@@ -73,23 +24,8 @@ Json bytesToJson(const QByteArray& bytes) {
     return out;
 }
 
-std::string HostArgs::text(std::string_view key) const {
-    return value(key).get<std::string>();
-}
-
-std::optional<std::string> HostArgs::optText(std::string_view key) const {
-    const Json& v = value(key);
-    return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
-}
-
 QByteArray HostArgs::bytes(std::string_view key) const {
     return bytesFromJson(value(key)).value_or(QByteArray());
-}
-
-const Json& HostArgs::value(std::string_view key) const {
-    static const Json absent = nullptr;
-    auto it = values_.find(key);
-    return it == values_.end() ? absent : it->second;
 }
 
 void HostCommandTable::add(HostCommand command) {
@@ -113,23 +49,13 @@ std::vector<std::string> HostCommandTable::names() const {
 HostAnswer HostCommandTable::call(std::string_view name, const Json& args) const {
     const HostCommand* cmd = find(name);
     if (!cmd) return HostAnswer::fail("Command " + std::string(name) + " not found");
-    static const Json empty = Json::object();
-    const Json& given = args.is_object() ? args : empty;
-    std::map<std::string, Json, std::less<>> values;
-    for (const auto& decl : cmd->args) {
-        auto it = given.find(decl.key);
-        if (it == given.end()) {
-            // Optional strings and any-JSON arguments read a missing key as absent.
-            if (decl.type == HostArgType::OptString || decl.type == HostArgType::AnyJson) continue;
-            return HostAnswer::fail("command " + cmd->name + " missing required key " + decl.key);
-        }
-        const std::string why = mismatch(*it, decl.type);
-        if (!why.empty())
-            return HostAnswer::fail("invalid args `" + decl.key + "` for command `" + cmd->name +
-                                    "`: " + why);
-        values.emplace(decl.key, *it);
+    std::optional<HostArgs> decoded;
+    try {
+        decoded.emplace(convertNamed(cmd->name, cmd->args, args));
+    } catch (const OperationError& e) {
+        return HostAnswer::fail(std::string(e.what()));
     }
-    return cmd->run(HostArgs(std::move(values)));
+    return cmd->run(*decoded);
 }
 
 } // namespace bondscape

@@ -2,8 +2,10 @@
 // The host command table: the commands (`desktop_*`) the application asks of the desktop host,
 // each with its declared arguments and handler. A request names a command and carries a JSON
 // object of named arguments; the answer is one JSON value or one error text. Arguments are
-// decoded here, once, in declaration order: the first missing or mistyped one ends the request
-// before the command runs.
+// declared and decoded with the schema and converter the engine's operations use
+// (engine/arguments.h), by name and in declaration order: the first missing or mistyped one
+// ends the request before the command runs.
+#include "engine/arguments.h"
 #include "engine/json.h"
 
 #include <QByteArray>
@@ -28,38 +30,19 @@ struct HostAnswer {
     bool failed() const { return error.has_value(); }
 };
 
-enum class HostArgType {
-    String,    // a JSON string
-    OptString, // a string, null, or left out (both absent)
-    Bytes,     // a JSON array of integers 0-255
-    AnyJson    // any value, taken unchanged
-};
-
-struct HostArgDecl {
-    std::string key;
-    HostArgType type;
-};
-
-// Arguments that passed their declarations.
-class HostArgs {
+// Arguments that passed their declarations, with the host's Qt forms of them.
+class HostArgs : public Args {
 public:
-    explicit HostArgs(std::map<std::string, Json, std::less<>> values)
-        : values_(std::move(values)) {}
-    std::string text(std::string_view key) const;
-    std::optional<std::string> optText(std::string_view key) const;
+    explicit HostArgs(Args args) : Args(std::move(args)) {}
     QString qtext(std::string_view key) const { return QString::fromStdString(text(key)); }
     QByteArray bytes(std::string_view key) const;
-    const Json& value(std::string_view key) const;
-
-private:
-    std::map<std::string, Json, std::less<>> values_;
 };
 
 using HostHandler = std::function<HostAnswer(const HostArgs&)>;
 
 struct HostCommand {
     std::string name;
-    std::vector<HostArgDecl> args;
+    std::vector<ArgSpec> args; // by name: textArg, optTextArg, bytesArg, valueArg, ...
     HostHandler run;
 };
 
@@ -76,8 +59,8 @@ private:
     std::map<std::string, HostCommand, std::less<>> commands_;
 };
 
-// The byte array of a JSON array of integers 0-255, or the decoder's complaint.
-std::optional<QByteArray> bytesFromJson(const Json& v, std::string* why = nullptr);
+// The byte array of a JSON list of whole numbers 0-255; none for anything else.
+std::optional<QByteArray> bytesFromJson(const Json& v);
 Json bytesToJson(const QByteArray& bytes);
 
 } // namespace bondscape

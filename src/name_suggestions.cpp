@@ -1,12 +1,7 @@
 #include "src/name_suggestions.h"
 
-#include "src/structure_lookup.h"
-
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QTimer>
 
 namespace bondscape {
 
@@ -16,65 +11,42 @@ QByteArray suggestionPath(const QString& term) {
 
 QStringList suggestionsFrom(const QByteArray& json) {
     QStringList out;
-    const QJsonArray names = QJsonDocument::fromJson(json)
-                                 .object()
-                                 .value("dictionary_terms")
-                                 .toObject()
-                                 .value("compound")
-                                 .toArray();
+    const QJsonArray names =
+        pubchemJson(json).value("dictionary_terms").toObject().value("compound").toArray();
     for (const QJsonValue& v : names)
         if (v.isString() && !v.toString().trimmed().isEmpty()) out << v.toString().trimmed();
     return out;
 }
 
 NameSuggestions::NameSuggestions(QString origin, QObject* parent)
-    : QObject(parent), origin_(std::move(origin)), timeout_(new QTimer(this)) {
-    timeout_->setSingleShot(true);
-    timeout_->setInterval(kLookupAttemptMs);
-    connect(timeout_, &QTimer::timeout, this, [this] {
-        if (reply_) reply_->abort();
-    });
-}
+    : QObject(parent), ownClient_(std::make_unique<PubchemClient>(std::move(origin))),
+      client_(*ownClient_) {}
+
+NameSuggestions::NameSuggestions(PubchemClient& client, QObject* parent)
+    : QObject(parent), client_(client) {}
 
 NameSuggestions::~NameSuggestions() {
     cancel();
 }
 
 void NameSuggestions::cancel() {
-    timeout_->stop();
-    if (reply_) {
-        QNetworkReply* r = reply_;
-        reply_ = nullptr;
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
-    }
+    client_.cancel(request_);
+    request_ = 0;
 }
 
 void NameSuggestions::ask(const QString& term, std::function<void(const QStringList&, bool)> done) {
     cancel();
-    if (origin_.isEmpty()) return;
-    QNetworkRequest request(QUrl(origin_ + QString::fromLatin1(suggestionPath(term))));
-    request.setMaximumRedirectsAllowed(0);
-    QNetworkReply* reply = net_.get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64) {
-        if (got > 1024 * 1024 && reply_) reply_->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
-        timeout_->stop();
-        reply->deleteLater();
-        if (reply_ != reply) return;
-        reply_ = nullptr;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200)
-            done(suggestionsFrom(reply->read(1024 * 1024)), true);
-        else if (status == 404)
-            done({}, true); // nothing by that name
-        else
-            done({}, false);
-    });
-    timeout_->start();
+    if (!client_.enabled()) return;
+    request_ = client_.get(suggestionPath(term), kPubchemJsonMaxBytes,
+                           [this, done = std::move(done)](const PubchemReply& reply) {
+                               request_ = 0;
+                               if (reply.answered())
+                                   done(suggestionsFrom(reply.body), true);
+                               else if (reply.outcome == PubchemReply::Outcome::NotFound)
+                                   done({}, true); // nothing by that name
+                               else
+                                   done({}, false);
+                           });
 }
 
 } // namespace bondscape

@@ -1,15 +1,13 @@
 #pragma once
-// Compound names PubChem suggests for what the user types into the command palette. One
-// request at a time: a new term cancels the one running.
-#include <QNetworkAccessManager>
+// Compound names PubChem suggests for what the user types into the command palette, asked
+// through the PubChem client. One request at a time: a new term cancels the one running.
+#include "src/pubchem_client.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QNetworkReply;
-class QTimer;
+#include <memory>
 
 namespace bondscape {
 
@@ -21,9 +19,11 @@ QStringList suggestionsFrom(const QByteArray& json);
 class NameSuggestions : public QObject {
     Q_OBJECT
 public:
+    // With a client of its own for `origin`, or asking through a shared one that outlives it.
     explicit NameSuggestions(QString origin, QObject* parent = nullptr);
+    explicit NameSuggestions(PubchemClient& client, QObject* parent = nullptr);
     ~NameSuggestions() override;
-    bool available() const { return !origin_.isEmpty(); }
+    bool available() const { return client_.enabled(); }
 
     // `done(names, ok)` runs once unless cancelled; ok is false when the service could not
     // be reached.
@@ -31,10 +31,9 @@ public:
     void cancel();
 
 private:
-    QString origin_;
-    QNetworkAccessManager net_;
-    QPointer<QNetworkReply> reply_;
-    QTimer* timeout_;
+    std::unique_ptr<PubchemClient> ownClient_; // when made for an origin
+    PubchemClient& client_;
+    PubchemClient::Request request_ = 0;
 };
 
 } // namespace bondscape

@@ -25,9 +25,7 @@ bool isUpdateDownloadUrl(const QString& url, const QString& siteOrigin) {
 
 void registerUpdateLinkCommand(HostCommandTable& table, QString siteOrigin,
                                std::function<bool(const QUrl&)> open) {
-    table.add({"desktop_open_update_url",
-               {{"url", HostArgType::String}},
-               [siteOrigin, open](const HostArgs& a) {
+    table.add({"desktop_open_update_url", {textArg("url")}, [siteOrigin, open](const HostArgs& a) {
                    const QString url = a.qtext("url");
                    if (!isUpdateDownloadUrl(url, siteOrigin))
                        return HostAnswer::fail(std::string("Invalid update download URL."));

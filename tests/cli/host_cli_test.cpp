@@ -16,8 +16,8 @@ TEST(HostCli, RefusedRequestsExitNonZeroWithTheBridgesText) {
          "command desktop_save_document missing required key content\n"},
         {{"host", "desktop_export_file",
           R"({"suggestedName":"a.png","mime":"image/png","bytes":"x"})"},
-         "invalid args `bytes` for command `desktop_export_file`: expected a list of bytes, found "
-         "a string\n"},
+         "invalid args `bytes` for command `desktop_export_file`: must be a list of bytes (whole "
+         "numbers from 0 to 255), not the text \"x\".\n"},
     };
     for (const auto& c : cases) {
         CliRun r = runCli(c.args);

@@ -22,7 +22,7 @@ std::map<std::string, std::string> memberTable() {
         std::istringstream fields(line);
         std::string name, state;
         fields >> name >> state;
-        out[name] = state;
+        if (!out.emplace(name, state).second) ADD_FAILURE() << name << " is listed twice";
     }
     return out;
 }
@@ -40,6 +40,9 @@ TEST(OperationRegistry, HoldsTheEngineMemberTable) {
         EXPECT_EQ(callable, state == "built") << name << " is " << state;
         if (state == "todo") todo += " " + name;
     }
+    // And the other way: nothing is callable by name that the table does not list.
+    for (const std::string& name : ops.names())
+        EXPECT_TRUE(table.count(name)) << name << " is registered but not in engine_members.txt";
     std::cout << "Engine members still to be built:" << todo << "\n";
 }
 

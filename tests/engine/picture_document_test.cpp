@@ -1,5 +1,5 @@
+#include "engine/engine_file_formats.h"
 #include "engine/picture_document.h"
-#include "engine/sheet_from_file.h"
 
 #include <QBuffer>
 #include <QImage>

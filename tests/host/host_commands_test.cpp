@@ -32,19 +32,24 @@ TEST_F(HostFixture, TheBridgeRefusesRequestsBeforeTheCommandRuns) {
         {"desktop_check_for_updates", "{}", "Command desktop_check_for_updates not found"},
         {"desktop_save_document", R"({"suggestedName":"a.bsc"})",
          "command desktop_save_document missing required key content"},
-        // The first failing argument in declaration order ends the request.
+        // The first failing argument in declaration order ends the request, in the words the
+        // engine's operations use for an argument that does not fit.
         {"desktop_save_document", R"({"path":3,"content":"x"})",
-         "invalid args `path` for command `desktop_save_document`: expected a string or null, "
-         "found a number"},
+         "invalid args `path` for command `desktop_save_document`: must be a text, not 3."},
         {"desktop_save_document", R"({"suggestedName":null,"content":"x"})",
-         "invalid args `suggestedName` for command `desktop_save_document`: expected a string, "
-         "found null"},
+         "invalid args `suggestedName` for command `desktop_save_document`: must be a text, not "
+         "null."},
         {"desktop_export_file", R"({"suggestedName":"a.png","mime":"image/png","bytes":"abc"})",
-         "invalid args `bytes` for command `desktop_export_file`: expected a list of bytes, found "
-         "a string"},
+         "invalid args `bytes` for command `desktop_export_file`: must be a list of bytes (whole "
+         "numbers from 0 to 255), not the text \"abc\"."},
         {"desktop_export_file", R"({"suggestedName":"a.png","mime":"image/png","bytes":[1,256]})",
-         "invalid args `bytes` for command `desktop_export_file`: expected a byte (an integer "
-         "0-255) at position 1, found 256"},
+         "invalid args `bytes` for command `desktop_export_file`: must be a list of bytes (whole "
+         "numbers from 0 to 255), not a list whose entry 2 is 256."},
+        {"desktop_export_file", R"({"suggestedName":"a.png","mime":"image/png","bytes":[0.5]})",
+         "invalid args `bytes` for command `desktop_export_file`: must be a list of bytes (whole "
+         "numbers from 0 to 255), not a list whose entry 1 is 0.5."},
+        {"desktop_write_clipboard", R"({"html":"<svg/>","pngBytes":[],"text":false})",
+         "invalid args `text` for command `desktop_write_clipboard`: must be a text, not false."},
         {"desktop_open_path", "[]", "command desktop_open_path missing required key path"},
     };
     for (const auto& c : cases)

@@ -2,9 +2,11 @@
 // molfile that reads again to the same text; the SDF splitter gives the same records however
 // the text arrives in pieces.
 #include "engine/chemistry/fragments.h"
+#include "engine/document_format.h"
 #include "engine/molfile/molfile_reader.h"
 #include "engine/molfile/molfile_writer.h"
 #include "engine/molfile/sdf_records.h"
+#include "engine/sheet_from_file.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {
@@ -37,6 +39,9 @@ int fuzzMolfile(const std::uint8_t* data, std::size_t size) {
         } catch (const Json::exception& e) {
             fuzzFailure(e.what(), __FILE__, __LINE__);
         }
+        // The sheet a molfile opens as keeps every rule of the document, so it opens unchecked.
+        const SheetRead sheet = sheetFromMolfile(record);
+        FUZZ_CHECK(sheet.sheet && snapshotFromJson(snapshotToJson(*sheet.sheet)));
         const MolfileText first = writeMolfile(molFromCtab(*ctab.ctab), frags);
         if (!first.error.empty()) continue;
         CtabRead back = readConnectionTable(first.text);

@@ -1,5 +1,6 @@
 // A picture opened or pasted: whatever it carries is looked for, read as a sheet or a
 // structure record, and what we embed comes back out unchanged.
+#include "engine/document_format.h"
 #include "engine/picture_document.h"
 #include "engine/png_chunks.h"
 #include "engine/sheet_from_file.h"
@@ -20,10 +21,11 @@ std::string tinyPng() {
 
 int fuzzPictureDocument(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = asText(data, size);
-    for (const char* ext : {".svg", ".png"}) {
-        SheetRead read = sheetFromFile(bytes, ext);
-        FUZZ_CHECK(read.sheet || !read.error.empty());
-    }
+    // SVG and PNG files have one reader, which looks for the carried text in either.
+    const SheetRead read = sheetFromPicture(bytes);
+    FUZZ_CHECK(read.sheet || !read.error.empty());
+    // A sheet read from a file keeps every rule of the document, so it opens unchecked.
+    if (read.sheet) FUZZ_CHECK(snapshotFromJson(snapshotToJson(*read.sheet)));
     if (auto carried = embeddedInPicture(bytes)) {
         (void)structureRecordFromEmbedded(*carried);
     }
