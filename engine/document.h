@@ -2,6 +2,7 @@
 // The sheet document: plain records linked by integer ids. Every record keeps the fields it
 // does not know in `extra`, so that copies, files and the clipboard carry them along.
 #include "engine/json.h"
+#include "engine/point.h"
 
 #include <mutex>
 #include <optional>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace bondscape {
-
-struct Point {
-    double x = 0;
-    double y = 0;
-};
 
 struct Atom {
     int id = 0;

@@ -1,10 +1,10 @@
 #include "engine/item_styles.h"
 
+#include "engine/numeric.h"
 #include "engine/settings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
@@ -134,13 +134,13 @@ ArcBow arcBowForAngle(double angleDeg, double chord) {
     const double theta = std::clamp(angleDeg, -170.0, 170.0);
     ArcBow r;
     r.side = theta < 0 ? -1 : 1;
-    r.bow = (chord / 2) * std::tan(std::abs(theta) * std::numbers::pi / 180 / 4);
+    r.bow = (chord / 2) * std::tan(toRadians(std::abs(theta)) / 4);
     return r;
 }
 
 double arcAngleForBow(double bow, int side, double chord) {
     if (chord <= 0) return 0;
-    const double deg = 4 * std::atan(bow / (chord / 2)) * 180 / std::numbers::pi;
+    const double deg = toDegrees(4 * std::atan(bow / (chord / 2)));
     return side < 0 ? -deg : deg;
 }
 

@@ -13,43 +13,6 @@
 namespace bondscape {
 namespace {
 
-Point operator+(Point a, Point b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(Point a, Point b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(Point a) {
-    return std::hypot(a.x, a.y);
-}
-Point unit(Point a, Point fallback = {1, 0}) {
-    const double l = norm(a);
-    return l > 1e-12 && std::isfinite(l) ? a * (1 / l) : fallback;
-}
-Point leftNormal(Point d) {
-    return unit(Point{-d.y, d.x}, Point{0, 1});
-}
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-Point mid(Point a, Point b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-Point cubicAt(Point p0, Point c1, Point c2, Point p1, double t) {
-    const double u = 1 - t;
-    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
-}
-Point quadAt(Point p0, Point c, Point p1, double t) {
-    const double u = 1 - t;
-    return p0 * (u * u) + c * (2 * u * t) + p1 * (t * t);
-}
-
 std::optional<Point> atomPoint(const Mol& mol, int id) {
     const Atom* a = mol.atom(id);
     if (!a) return std::nullopt;
@@ -97,21 +60,6 @@ Point clearBondLine(const ArrowScene& sc, Point q, const Bond& b, double edge, P
     if (std::abs(d) >= edge) return q;
     const double target = d >= 0 ? edge : -edge;
     return q + N * (target - d);
-}
-
-double numberOr(const Json& rec, const char* key, double fallback) {
-    auto it = rec.find(key);
-    if (it == rec.end() || !it->is_number()) return fallback;
-    const double v = it->get<double>();
-    return std::isfinite(v) ? v : fallback;
-}
-bool boolOr(const Json& rec, const char* key, bool fallback) {
-    auto it = rec.find(key);
-    return it != rec.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-std::string textOr(const Json& rec, const char* key, const std::string& fallback) {
-    auto it = rec.find(key);
-    return it != rec.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 } // namespace
@@ -368,9 +316,9 @@ Point snapArrowFree(Point other, Point p, double stepDeg) {
     const Point d = p - other;
     const double r = norm(d);
     if (r < 1e-12) return p;
-    const double step = stepDeg * kPi / 180;
-    const double ang = roundHalfUp(std::atan2(d.y, d.x) / step) * step;
-    return {other.x + r * std::cos(ang), other.y + r * std::sin(ang)};
+    const double step = toRadians(stepDeg);
+    const double ang = roundHalfUp(angleOf(d) / step) * step;
+    return along(other, ang, r);
 }
 
 // --- Curly arrows -------------------------------------------------------------------------------
@@ -644,7 +592,7 @@ ArcPath arcThrough(Point p0, Point p1, Point n, double b) {
     if (!passes) sweep = sweep > 0 ? sweep - 2 * kPi : sweep + 2 * kPi;
     const auto at = [&](double f) {
         const double a = a0 + sweep * f;
-        return Point{cen.x + r * std::cos(a), cen.y + r * std::sin(a)};
+        return along(cen, a, r);
     };
     for (int i = 0; i <= 24; ++i)
         out.pts.push_back(at(i / 24.0));
@@ -675,12 +623,12 @@ std::pair<Point, Point> curlyTangentHandles(const Arrow& ar, const CurlyCurve& c
 std::pair<int, double> bowForAngle(double degrees, double chord) {
     const double a = std::clamp(std::isfinite(degrees) ? degrees : 0.0, -170.0, 170.0);
     const int side = a < 0 ? -1 : 1;
-    return {side, chord / 2 * std::tan(std::abs(a) * kPi / 180 / 4)};
+    return {side, chord / 2 * std::tan(toRadians(std::abs(a)) / 4)};
 }
 
 double angleForBow(int bowSide, double bow, double chord) {
     if (!(chord > 0)) return 0;
-    const double deg = 4 * std::atan(bow / (chord / 2)) * 180 / kPi;
+    const double deg = toDegrees(4 * std::atan(bow / (chord / 2)));
     return bowSide < 0 ? -deg : deg;
 }
 

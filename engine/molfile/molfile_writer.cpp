@@ -40,7 +40,7 @@ std::unordered_map<int, double> componentDepths(const Mol& mol) {
             if (auto p = v->find("pitch"); p != v->end() && p->is_number())
                 pitch = p->get<double>();
         }
-        const double py = pitch * kPi / 180, yy = yaw * kPi / 180;
+        const double py = toRadians(pitch), yy = toRadians(yaw);
         for (int id : c.atomIds) {
             auto it = coords->find(std::to_string(id));
             if (it == coords->end() || !it->is_array() || it->size() < 3) continue;

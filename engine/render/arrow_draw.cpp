@@ -1,5 +1,6 @@
 #include "engine/render/arrow_draw.h"
 
+#include "engine/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/color.h"
@@ -11,59 +12,20 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <numbers>
 
 namespace bondscape {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-struct V {
-    double x = 0, y = 0;
-};
-V operator+(V a, V b) {
-    return {a.x + b.x, a.y + b.y};
-}
-V operator-(V a, V b) {
-    return {a.x - b.x, a.y - b.y};
-}
-V operator*(V a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(V a, V b) {
-    return a.x * b.x + a.y * b.y;
-}
-double cross(V a, V b) {
-    return a.x * b.y - a.y * b.x;
-}
-double len(V a) {
-    return std::hypot(a.x, a.y);
-}
-V unit(V a, V fallback = {1, 0}) {
-    const double l = len(a);
-    return l > 1e-9 && std::isfinite(l) ? a * (1 / l) : fallback;
-}
-V dir(double ang) {
-    return {std::cos(ang), std::sin(ang)};
-}
-V lerp(V a, V b, double t) {
-    return a + (b - a) * t;
-}
-double angleOf(V d) {
-    return std::atan2(d.y, d.x);
-}
+// Screen vectors shorter than this (pixels) have no direction.
+constexpr double kNoDirectionPx = 1e-9;
 
 struct Cubic {
-    V p0, c1, c2, p1;
-    V at(double t) const {
-        const double u = 1 - t;
-        return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
-    }
+    Point p0, c1, c2, p1;
+    Point at(double t) const { return cubicAt(p0, c1, c2, p1, t); }
 };
 
-V screenOf(const RenderContext& ctx, Point m) {
-    const Point p = ctx.view.toScreen(m);
-    return {p.x, p.y};
+Point screenOf(const RenderContext& ctx, Point m) {
+    return ctx.view.toScreen(m);
 }
 
 // --- Heads and the shaft clip ------------------------------------------------------------------
@@ -78,7 +40,7 @@ double recessRadius(const std::string& style) {
 
 // Clips the shaft away within a recess of each filled head's tip; false when no clip was set
 // (open, fork and tee heads keep the shaft running into the tip).
-bool clipArrowShaftForHeads(Surface& s, const std::vector<V>& tips, double sc, double hs,
+bool clipArrowShaftForHeads(Surface& s, const std::vector<Point>& tips, double sc, double hs,
                             const std::string& style) {
     if (style == "open" || style == "fork" || style == "tee" || tips.empty()) return false;
     // Pictures paint the heads over their shafts instead: readers of SVG Tiny, the PNG
@@ -89,13 +51,13 @@ bool clipArrowShaftForHeads(Surface& s, const std::vector<V>& tips, double sc, d
         double closest = 1e300;
         for (std::size_t i = 0; i < tips.size(); ++i)
             for (std::size_t j = i + 1; j < tips.size(); ++j)
-                closest = std::min(closest, len(tips[i] - tips[j]));
+                closest = std::min(closest, norm(tips[i] - tips[j]));
         r = std::min(r, 0.38 * closest);
     }
     s.save();
     s.beginPath();
     s.rect(-1e5, -1e5, 2e5, 2e5);
-    for (const V& t : tips) {
+    for (const Point& t : tips) {
         s.moveTo(t.x + r, t.y);
         s.arc(t.x, t.y, r, 0, 2 * kPi);
         s.closePath();
@@ -106,14 +68,14 @@ bool clipArrowShaftForHeads(Surface& s, const std::vector<V>& tips, double sc, d
 
 // Head axis at a bond target: turned away from the bond's line until its nearer wing clears
 // the stroke; the control point moves onto the new axis so the shaft peels away with it.
-double clearHeadAxisFromBond(const RenderContext& ctx, V end, V& cpt, const Anchor& an,
+double clearHeadAxisFromBond(const RenderContext& ctx, Point end, Point& cpt, const Anchor& an,
                              double headLen) {
     double axis = angleOf(end - cpt);
     if (an.kind != "bond" || !std::isfinite(axis)) return std::isfinite(axis) ? axis : 0;
     const Atom* a = ctx.mol.atom(an.a);
     const Atom* b = ctx.mol.atom(an.b);
     if (!a || !b) return axis;
-    const V bd = screenOf(ctx, {b->x, b->y}) - screenOf(ctx, {a->x, a->y});
+    const Point bd = screenOf(ctx, {b->x, b->y}) - screenOf(ctx, {a->x, a->y});
     double delta = std::remainder(axis - angleOf(bd), kPi);
     if (delta <= -kPi / 2) delta += kPi;
     const double minSep =
@@ -121,8 +83,8 @@ double clearHeadAxisFromBond(const RenderContext& ctx, V end, V& cpt, const Anch
     if (std::abs(delta) < minSep) {
         const double sign = delta >= 0 ? 1 : -1;
         axis += sign * (minSep - std::abs(delta));
-        const double d = len(end - cpt);
-        cpt = end - dir(axis) * (0.55 * d);
+        const double d = norm(end - cpt);
+        cpt = end - dirOf(axis) * (0.55 * d);
     }
     return axis;
 }
@@ -131,72 +93,72 @@ double clearHeadAxisFromBond(const RenderContext& ctx, V end, V& cpt, const Anch
 
 struct Solved {
     std::vector<Cubic> shaft; // from P0 to E
-    V axis;                   // head axis
-    V end;
-    V lastControl;
+    Point axis;               // head axis
+    Point end;
+    Point lastControl;
 };
 
 // Solves the shaft of a standard curly arrow from P0 to the tip P1 along the guide cubic.
 Solved solveCurly(const RenderContext& ctx, const Cubic& guide, double hs,
-                  const std::optional<V>& bondNormal, const std::vector<V>& avoid) {
+                  const std::optional<Point>& bondNormal, const std::vector<Point>& avoid) {
     const double sc = ctx.style.sc;
-    const V P0 = guide.p0, P1 = guide.p1;
-    const V c = unit(P1 - P0);
-    const V g = unit((P1 - guide.c2) * 3, c);
-    V tn = g;
+    const Point P0 = guide.p0, P1 = guide.p1;
+    const Point c = unit(P1 - P0, {1, 0}, kNoDirectionPx);
+    const Point g = unit((P1 - guide.c2) * 3, c, kNoDirectionPx);
+    Point tn = g;
     if (bondNormal) tn = dot(*bondNormal, g) < 0 ? *bondNormal * -1 : *bondNormal;
     const double lh = 8.2 * sc * hs;
-    const double spread = 18.3 * kPi / 180;
+    const double spread = toRadians(18.3);
     const double D = lh * std::cos(spread);
     const double shaftDepth = D + 0.10 * lh;
     double lo = 0, hi = 1;
     for (int i = 0; i < 20; ++i) {
         const double m = (lo + hi) / 2;
-        if (len(P1 - guide.at(m)) > 0.45 * shaftDepth)
+        if (norm(P1 - guide.at(m)) > 0.45 * shaftDepth)
             lo = m;
         else
             hi = m;
     }
     const double ts = lo;
-    const V q0 = lerp(P0, guide.c1, ts), q1 = lerp(guide.c1, guide.c2, ts),
-            q2 = lerp(guide.c2, P1, ts);
-    const V r0 = lerp(q0, q1, ts), r1 = lerp(q1, q2, ts);
-    const V E = lerp(r0, r1, ts);
-    const V A = q0, Dp = r0;
+    const Point q0 = lerp(P0, guide.c1, ts), q1 = lerp(guide.c1, guide.c2, ts),
+                q2 = lerp(guide.c2, P1, ts);
+    const Point r0 = lerp(q0, q1, ts), r1 = lerp(q1, q2, ts);
+    const Point E = lerp(r0, r1, ts);
+    const Point A = q0, Dp = r0;
 
-    const V s = unit(A - P0, c);
+    const Point s = unit(A - P0, c, kNoDirectionPx);
     const Cubic guideShaft{P0, A, Dp, E};
-    const V k = unit(unit(E - Dp, c) * 0.25 + tn * 0.75, tn);
-    const Cubic constrained{P0, P0 + s * len(A - P0), E - k * len(E - Dp), E};
-    const V M = guide.at(ts / 2);
-    const V m = unit(s + tn, c);
-    const double rA = 0.48 * len(M - P0), rB = 0.48 * len(E - M);
+    const Point k = unit(unit(E - Dp, c, kNoDirectionPx) * 0.25 + tn * 0.75, tn, kNoDirectionPx);
+    const Cubic constrained{P0, P0 + s * norm(A - P0), E - k * norm(E - Dp), E};
+    const Point M = guide.at(ts / 2);
+    const Point m = unit(s + tn, c, kNoDirectionPx);
+    const double rA = 0.48 * norm(M - P0), rB = 0.48 * norm(E - M);
     const Cubic arcA{P0, P0 + s * rA, M - m * rA, M};
     const Cubic arcB{M, M + m * rB, E - tn * rB, E};
 
     const auto score = [&](const std::vector<Cubic>& shaft) {
-        std::array<V, 9> pts;
+        std::array<Point, 9> pts;
         pts[0] = P0;
         double fit = 0, clearance = 0;
         for (int i = 1; i <= 8; ++i) {
             const double t = i / 8.0;
-            V q;
+            Point q;
             if (shaft.size() == 1)
                 q = shaft[0].at(t);
             else
                 q = t <= 0.5 ? shaft[0].at(2 * t) : shaft[1].at(2 * t - 1);
             pts[static_cast<std::size_t>(i)] = q;
-            fit += len(q - guide.at(ts * t)) / lh;
+            fit += norm(q - guide.at(ts * t)) / lh;
             double nearest = 1e300;
-            for (const V& a : avoid)
-                nearest = std::min(nearest, len(q - a));
+            for (const Point& a : avoid)
+                nearest = std::min(nearest, norm(q - a));
             if (!avoid.empty()) clearance += std::max(0.0, 1.3 * lh - nearest) / lh;
         }
         double turn = 0;
         int inflections = 0, lastSign = 0;
         for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
-            const V d0 = pts[i] - pts[i - 1], d1 = pts[i + 1] - pts[i];
-            if (len(d0) < 1e-9 || len(d1) < 1e-9) continue;
+            const Point d0 = pts[i] - pts[i - 1], d1 = pts[i + 1] - pts[i];
+            if (norm(d0) < 1e-9 || norm(d1) < 1e-9) continue;
             turn += std::abs(std::atan2(cross(d0, d1), dot(d0, d1)));
             const double cr = cross(d0, d1);
             const int sign = cr > 1e-9 ? 1 : cr < -1e-9 ? -1 : 0;
@@ -206,7 +168,7 @@ Solved solveCurly(const RenderContext& ctx, const Cubic& guide, double hs,
             }
         }
         const Cubic& last = shaft.back();
-        const V endDir = shaft.size() == 2 ? tn : unit(last.p1 - last.c2, tn);
+        const Point endDir = shaft.size() == 2 ? tn : unit(last.p1 - last.c2, tn, kNoDirectionPx);
         const double endMiss = 1 - dot(endDir, tn);
         return fit + endMiss + 0.65 * turn / kPi + 0.35 * clearance + 8.0 * inflections;
     };
@@ -224,7 +186,7 @@ Solved solveCurly(const RenderContext& ctx, const Cubic& guide, double hs,
     out.shaft = candidates[best];
     out.end = E;
     out.lastControl = out.shaft.back().c2;
-    out.axis = unit(E - out.lastControl, g);
+    out.axis = unit(E - out.lastControl, g, kNoDirectionPx);
     return out;
 }
 
@@ -237,9 +199,9 @@ void strokeCubics(Surface& s, const std::vector<Cubic>& cubics) {
     s.stroke();
 }
 
-void fillTriangleHead(Surface& s, V tip, V axis, double depth, double halfWidth) {
-    const V N{-axis.y, axis.x};
-    const V Q = tip - axis * depth;
+void fillTriangleHead(Surface& s, Point tip, Point axis, double depth, double halfWidth) {
+    const Point N{-axis.y, axis.x};
+    const Point Q = tip - axis * depth;
     s.beginPath();
     s.moveTo(tip.x, tip.y);
     s.lineTo(Q.x + N.x * halfWidth, Q.y + N.y * halfWidth);
@@ -249,22 +211,22 @@ void fillTriangleHead(Surface& s, V tip, V axis, double depth, double halfWidth)
 }
 
 // Unit normal of a bond anchor's line on screen; none for other anchors.
-std::optional<V> bondScreenNormal(const RenderContext& ctx, const Anchor& an) {
+std::optional<Point> bondScreenNormal(const RenderContext& ctx, const Anchor& an) {
     if (an.kind != "bond") return std::nullopt;
     const Atom* a = ctx.mol.atom(an.a);
     const Atom* b = ctx.mol.atom(an.b);
     if (!a || !b) return std::nullopt;
-    const V d = screenOf(ctx, {b->x, b->y}) - screenOf(ctx, {a->x, a->y});
-    if (len(d) < 1e-9) return std::nullopt;
-    return unit(V{-d.y, d.x});
+    const Point d = screenOf(ctx, {b->x, b->y}) - screenOf(ctx, {a->x, a->y});
+    if (norm(d) < 1e-9) return std::nullopt;
+    return unit(perp(d), {1, 0}, kNoDirectionPx);
 }
 
 // Atom centres a curly shaft keeps clear of: all but the atoms its ends stand on.
-std::vector<V> avoidedAtoms(const RenderContext& ctx, const Arrow& ar) {
+std::vector<Point> avoidedAtoms(const RenderContext& ctx, const Arrow& ar) {
     std::vector<int> skip;
     for (const Anchor* an : {&ar.from, &ar.to})
         if (an->kind == "atom" || an->kind == "charge" || an->kind == "lp") skip.push_back(an->id);
-    std::vector<V> out;
+    std::vector<Point> out;
     for (std::size_t i = 0; i < ctx.mol.atoms.size(); ++i)
         if (std::find(skip.begin(), skip.end(), ctx.mol.atoms[i].id) == skip.end())
             out.push_back({ctx.pts[i].x, ctx.pts[i].y});
@@ -279,19 +241,19 @@ double endsHash(const Point& p0, const Point& p1, double salt) {
 }
 
 // A straight segment, or with the sketch amount a gently bowed one.
-void segment(Surface& s, const RenderContext& ctx, V a, V b, double amount, double hash) {
+void segment(Surface& s, const RenderContext& ctx, Point a, Point b, double amount, double hash) {
     const double k = ctx.style.sketch;
     if (k > 0) {
-        const V d = b - a;
-        const V n = unit(V{-d.y, d.x}, V{0, 0});
-        const V c = lerp(a, b, 0.5) + n * ((hash - 0.5) * amount * ctx.style.sc * k);
+        const Point d = b - a;
+        const Point n = unit(perp(d), Point{0, 0}, kNoDirectionPx);
+        const Point c = lerp(a, b, 0.5) + n * ((hash - 0.5) * amount * ctx.style.sc * k);
         s.quadraticCurveTo(c.x, c.y, b.x, b.y);
     } else {
         s.lineTo(b.x, b.y);
     }
 }
 
-void disc(Surface& s, V c, double r) {
+void disc(Surface& s, Point c, double r) {
     s.beginPath();
     s.moveTo(c.x + r, c.y);
     s.arc(c.x, c.y, r, 0, 2 * kPi);
@@ -299,7 +261,7 @@ void disc(Surface& s, V c, double r) {
 }
 
 // Handle marks of a selected arrow: end discs, the bow diamond, tangent levers.
-void drawEndDisc(Surface& s, V c, const Rgba& col) {
+void drawEndDisc(Surface& s, Point c, const Rgba& col) {
     s.setGlobalAlpha(1);
     s.setFillColor(col);
     s.setStrokeColor(Rgba{255, 255, 255, 1});
@@ -309,7 +271,7 @@ void drawEndDisc(Surface& s, V c, const Rgba& col) {
     s.fill();
     s.stroke();
 }
-void drawDiamond(Surface& s, V c, double r, const Rgba& col) {
+void drawDiamond(Surface& s, Point c, double r, const Rgba& col) {
     s.setGlobalAlpha(1);
     s.setFillColor(col);
     s.setStrokeColor(Rgba{255, 255, 255, 1});
@@ -324,7 +286,7 @@ void drawDiamond(Surface& s, V c, double r, const Rgba& col) {
     s.fill();
     s.stroke();
 }
-void drawTangentHandle(Surface& s, V end, V h, const Rgba& col) {
+void drawTangentHandle(Surface& s, Point end, Point h, const Rgba& col) {
     s.setGlobalAlpha(1);
     s.setStrokeColor(col);
     s.setLineWidth(1);
@@ -364,7 +326,7 @@ void drawCurveOverlay(Surface& s, const RenderContext& ctx, const CurlyCurve& c)
     const auto line = [&](Point a, Point b, const Rgba& col, bool dashed) {
         s.setStrokeColor(col);
         s.setLineDash(dashed ? std::vector<double>{3, 3} : std::vector<double>{});
-        const V p = screenOf(ctx, a), q = screenOf(ctx, b);
+        const Point p = screenOf(ctx, a), q = screenOf(ctx, b);
         s.beginPath();
         s.moveTo(p.x, p.y);
         s.lineTo(q.x, q.y);
@@ -382,7 +344,7 @@ void drawCurveOverlay(Surface& s, const RenderContext& ctx, const CurlyCurve& c)
     const Point m{(c.p0.x + c.p1.x) / 2, (c.p0.y + c.p1.y) / 2};
     line(m, Point{m.x + c.n.x * c.bow, m.y + c.n.y * c.bow}, normal, false);
     if (c.hasCentroid) {
-        const V q = screenOf(ctx, c.centroid);
+        const Point q = screenOf(ctx, c.centroid);
         s.setStrokeColor(centroid);
         s.beginPath();
         s.moveTo(q.x - 4, q.y - 4);
@@ -398,7 +360,7 @@ void drawCurveOverlay(Surface& s, const RenderContext& ctx, const CurlyCurve& c)
         return out + frac;
     };
     const std::string text = "bow " + fixed3(c.bow) + "  L " + fixed3(c.L);
-    const V at = screenOf(ctx, c.apex) + V{10, -10};
+    const Point at = screenOf(ctx, c.apex) + Point{10, -10};
     s.setFont(FontSpec{"monospace", 10, 400, false});
     s.setTextAlign(TextAlign::Left);
     s.setTextBaseline(TextBaseline::Middle);
@@ -532,21 +494,21 @@ std::string pointSymbolGlyph(const std::string& type) {
 void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rgba& col, double sc,
                double hs, double wt, const std::string& style,
                const std::optional<SolvedHead>& geom) {
-    const V T{hx, hy};
-    const V U = dir(ang);
-    const V N{-std::sin(ang), std::cos(ang)};
+    const Point T{hx, hy};
+    const Point U = dirOf(ang);
+    const Point N{-std::sin(ang), std::cos(ang)};
     const double L = 8.2 * sc * hs;
     const double sp = 0.32;
-    const V B1 = T - dir(ang - sp) * L, B2 = T - dir(ang + sp) * L;
+    const Point B1 = T - dirOf(ang - sp) * L, B2 = T - dirOf(ang + sp) * L;
     s.save();
     s.setLineDash({});
     s.setFillColor(col);
     s.setStrokeColor(col);
     s.setMiterLimit(10);
-    const auto poly = [&](std::initializer_list<V> pts) {
+    const auto poly = [&](std::initializer_list<Point> pts) {
         s.beginPath();
         bool first = true;
-        for (const V& p : pts) {
+        for (const Point& p : pts) {
             if (first)
                 s.moveTo(p.x, p.y);
             else
@@ -556,13 +518,13 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
         s.closePath();
         s.fill();
     };
-    const auto stroked = [&](std::initializer_list<V> pts, double w, LineCap cap) {
+    const auto stroked = [&](std::initializer_list<Point> pts, double w, LineCap cap) {
         s.setLineWidth(w);
         s.setLineCap(cap);
         s.setLineJoin(LineJoin::Round);
         s.beginPath();
         bool first = true;
-        for (const V& p : pts) {
+        for (const Point& p : pts) {
             if (first)
                 s.moveTo(p.x, p.y);
             else
@@ -582,16 +544,16 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
     } else if (style == "concave") {
         poly({T, B1, T - U * (0.35 * L), B2});
     } else if (style == "diamond") {
-        const V M = T - U * (0.5 * L);
+        const Point M = T - U * (0.5 * L);
         poly({T, M + N * (0.34 * L), T - U * L, M - N * (0.34 * L)});
     } else if (style == "circle") {
-        const V c = T - U * (0.42 * L);
+        const Point c = T - U * (0.42 * L);
         disc(s, c, 0.42 * L);
         s.fill();
     } else if (style == "barbed") {
-        const V k1 = T - dir(ang - 1.5 * sp) * (0.55 * L) - N * (0.22 * L);
-        const V k2 = T - dir(ang + 1.5 * sp) * (0.55 * L) + N * (0.22 * L);
-        const V notch = T - U * (0.7 * L);
+        const Point k1 = T - dirOf(ang - 1.5 * sp) * (0.55 * L) - N * (0.22 * L);
+        const Point k2 = T - dirOf(ang + 1.5 * sp) * (0.55 * L) + N * (0.22 * L);
+        const Point notch = T - U * (0.7 * L);
         s.beginPath();
         s.moveTo(T.x, T.y);
         s.quadraticCurveTo(k1.x, k1.y, B1.x, B1.y);
@@ -604,7 +566,7 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
         stroked({T + N * (0.55 * L), T - N * (0.55 * L)}, std::max(1.6, 2.2 * sc * wt),
                 LineCap::Butt);
     } else if (style == "fork") {
-        stroked({T - dir(ang - 1.3 * sp) * L, T - U * (0.4 * L), T - dir(ang + 1.3 * sp) * L},
+        stroked({T - dirOf(ang - 1.3 * sp) * L, T - U * (0.4 * L), T - dirOf(ang + 1.3 * sp) * L},
                 std::max(1.2, 1.7 * sc * wt), LineCap::Round);
     } else {
         poly({T, B1, B2});
@@ -658,7 +620,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             s.restore();
             return;
         }
-        const V c = screenOf(ctx, *p);
+        const Point c = screenOf(ctx, *p);
         if (selected) {
             s.save();
             s.setGlobalAlpha(0.25);
@@ -713,11 +675,11 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             return;
         }
         const CurlyCurve& cv = *curve;
-        V P0 = screenOf(ctx, cv.p0), P1 = screenOf(ctx, cv.p1);
-        V C1 = screenOf(ctx, cv.c1), C2 = screenOf(ctx, cv.c2);
+        Point P0 = screenOf(ctx, cv.p0), P1 = screenOf(ctx, cv.p1);
+        Point C1 = screenOf(ctx, cv.c1), C2 = screenOf(ctx, cv.c2);
         const bool doubleHead = ar.type == "doublecurly";
         const std::string kind = ar.curveKind.value_or("bow");
-        std::vector<V> arcPts;
+        std::vector<Point> arcPts;
         if (kind == "radians") {
             for (const Point& q : arcThrough(cv.p0, cv.p1, cv.n, cv.bow).pts)
                 arcPts.push_back(screenOf(ctx, q));
@@ -726,8 +688,8 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             C1 = screenOf(ctx, h1);
             C2 = screenOf(ctx, h2);
         } else if (ctx.style.sketch > 0) {
-            const V chord = unit(P1 - P0);
-            const V perp{-chord.y, chord.x};
+            const Point chord = unit(P1 - P0, {1, 0}, kNoDirectionPx);
+            const Point perp{-chord.y, chord.x};
             const double k = ctx.style.sketch;
             const double h1 = sketchHash(cv.p0.x * 12.9898 + cv.p0.y * 78.233 + cv.p1.x * 39.346 +
                                          cv.p1.y * 11.135);
@@ -739,7 +701,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         palePath([&] {
             s.moveTo(P0.x, P0.y);
             if (!arcPts.empty())
-                for (const V& q : arcPts)
+                for (const Point& q : arcPts)
                     s.lineTo(q.x, q.y);
             else
                 s.bezierCurveTo(C1.x, C1.y, C2.x, C2.y, P1.x, P1.y);
@@ -748,9 +710,9 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         if (kind == "bow" && ar.type != "fishhook") {
             // The conventional solved head, whatever the head shape.
             const Cubic guide{P0, C1, C2, P1};
-            const std::vector<V> avoid = avoidedAtoms(ctx, ar);
+            const std::vector<Point> avoid = avoidedAtoms(ctx, ar);
             const Solved head = solveCurly(ctx, guide, hs, bondScreenNormal(ctx, ar.to), avoid);
-            const double spread = 18.3 * kPi / 180;
+            const double spread = toRadians(18.3);
             const SolvedHead geom{lh * std::cos(spread), lh * std::sin(spread)};
             shaftPen();
             if (doubleHead) {
@@ -767,12 +729,12 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         } else {
             const bool fish = ar.type == "fishhook";
             const std::string style = fish ? "fishhook" : headShape;
-            std::vector<V> tips{P1};
+            std::vector<Point> tips{P1};
             if (doubleHead) tips.push_back(P0);
             double headAng = 0, tailAng = 0;
             if (!arcPts.empty()) {
-                V hc = screenOf(ctx, arcThrough(cv.p0, cv.p1, cv.n, cv.bow).headTan);
-                V tc = screenOf(ctx, arcThrough(cv.p0, cv.p1, cv.n, cv.bow).tailTan);
+                Point hc = screenOf(ctx, arcThrough(cv.p0, cv.p1, cv.n, cv.bow).headTan);
+                Point tc = screenOf(ctx, arcThrough(cv.p0, cv.p1, cv.n, cv.bow).tailTan);
                 headAng = clearHeadAxisFromBond(ctx, P1, hc, ar.to, lh);
                 tailAng = clearHeadAxisFromBond(ctx, P0, tc, ar.from, lh);
             } else {
@@ -784,7 +746,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             s.beginPath();
             s.moveTo(P0.x, P0.y);
             if (!arcPts.empty())
-                for (const V& q : arcPts)
+                for (const Point& q : arcPts)
                     s.lineTo(q.x, q.y);
             else
                 s.bezierCurveTo(C1.x, C1.y, C2.x, C2.y, P1.x, P1.y);
@@ -823,12 +785,12 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         return;
     }
     const Point m0 = ends->first, m1 = ends->second;
-    const V T0 = screenOf(ctx, m0), T1 = screenOf(ctx, m1);
-    const V d = T1 - T0;
-    const double L = len(d);
+    const Point T0 = screenOf(ctx, m0), T1 = screenOf(ctx, m1);
+    const Point d = T1 - T0;
+    const double L = norm(d);
     const double a = angleOf(d);
-    const V U = dir(a);
-    const V N{-std::sin(a), std::cos(a)};
+    const Point U = dirOf(a);
+    const Point N{-std::sin(a), std::cos(a)};
     const auto hashOf = [&](double salt) { return endsHash(m0, m1, salt); };
     palePath([&] {
         s.moveTo(T0.x, T0.y);
@@ -840,7 +802,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
     if (ar.type == "equil") {
         const double o = 2.6 * sc, barb = 9 * sc;
         shaftPen();
-        const V a0 = T0 + N * o, a1 = T1 + N * o, b0 = T1 - N * o, b1 = T0 - N * o;
+        const Point a0 = T0 + N * o, a1 = T1 + N * o, b0 = T1 - N * o, b1 = T0 - N * o;
         s.beginPath();
         s.moveTo(a0.x, a0.y);
         segment(s, ctx, a0, a1, 2.6, hashOf(1));
@@ -850,7 +812,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         segment(s, ctx, b0, b1, 2.6, hashOf(2));
         s.stroke();
         s.setLineDash({});
-        const V e1 = a1 - dir(a - 0.45) * barb, e2 = b1 + dir(a - 0.45) * barb;
+        const Point e1 = a1 - dirOf(a - 0.45) * barb, e2 = b1 + dirOf(a - 0.45) * barb;
         s.beginPath();
         s.moveTo(a1.x, a1.y);
         s.lineTo(e1.x, e1.y);
@@ -862,7 +824,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
     } else if (ar.type == "retro") {
         if (L >= 2) {
             const double gap = 5 * sc, hw = 18 * sc, hl = 22 * sc;
-            const V Hb = T1 - U * hl;
+            const Point Hb = T1 - U * hl;
             s.setStrokeColor(col);
             s.setLineWidth(shaftW);
             s.setLineCap(LineCap::Butt);
@@ -882,16 +844,16 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             s.stroke();
         }
     } else if (ar.type == "elbow" || ar.type == "utype") {
-        std::vector<V> legs;
+        std::vector<Point> legs;
         double headAng = 0;
         if (ar.type == "elbow") {
-            const V corner{T1.x, T0.y};
+            const Point corner{T1.x, T0.y};
             legs = {T0, corner, T1};
-            headAng = len(T1 - corner) > 1e-9 ? angleOf(T1 - corner) : 0;
+            headAng = norm(T1 - corner) > 1e-9 ? angleOf(T1 - corner) : 0;
         } else {
             const double W = std::max(30 * sc, 0.5 * std::abs(T1.y - T0.y));
             const double xb = std::max(T0.x, T1.x) + W;
-            legs = {T0, V{xb, T0.y}, V{xb, T1.y}, T1};
+            legs = {T0, Point{xb, T0.y}, Point{xb, T1.y}, T1};
             headAng = kPi;
         }
         const bool clipped = clipArrowShaftForHeads(s, {T1}, sc, hs, headShape);
@@ -911,7 +873,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
             n = std::max(2, n);
             const double amp = 3.6 * sc;
             const int samples = 8 * n;
-            std::vector<V> pts;
+            std::vector<Point> pts;
             for (int i = 0; i <= samples; ++i) {
                 const double f = static_cast<double>(i) / samples;
                 const double env = f <= 1 - 1.0 / n ? 1 : std::max(0.0, (1 - f) * n);
@@ -933,12 +895,12 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         }
     } else {
         const bool reson = ar.type == "reson";
-        std::vector<V> tips{T1};
+        std::vector<Point> tips{T1};
         if (reson) tips.push_back(T0);
         double headAng = a, tailAng = a + kPi;
-        std::vector<V> poly;
+        std::vector<Point> poly;
         std::optional<Cubic> cubic;
-        std::optional<V> quadCtrl;
+        std::optional<Point> quadCtrl;
         const std::string kind = ar.curveKind.value_or("bow");
         if (bend) {
             if (kind == "radians") {
@@ -965,7 +927,7 @@ void drawArrow(Surface& s, const RenderContext& ctx, const ArrowScene& scene, co
         s.beginPath();
         s.moveTo(T0.x, T0.y);
         if (!poly.empty())
-            for (const V& q : poly)
+            for (const Point& q : poly)
                 s.lineTo(q.x, q.y);
         else if (cubic)
             s.bezierCurveTo(cubic->c1.x, cubic->c1.y, cubic->c2.x, cubic->c2.y, T1.x, T1.y);

@@ -9,10 +9,6 @@
 namespace bondscape {
 namespace {
 
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 Json vectorJson(Point v) {
     return Json::array({v.x, v.y});
 }

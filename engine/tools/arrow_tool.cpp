@@ -17,10 +17,6 @@
 namespace bondscape {
 namespace {
 
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 class ArrowToolBase;
 
 // The drag that draws one arrow; the tool keeps the preview so that it paints and reports it.
