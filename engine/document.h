@@ -165,6 +165,8 @@ enum MolList : unsigned {
 
 // A point written either as [x, y] or as {"x": x, "y": y}.
 std::optional<Point> pointFromJson(const Json& v);
+// The point as {"x": x, "y": y}.
+Json pointJson(Point p);
 
 // Atom id to position in a list of atoms, kept beside the list and checked on every use: an
 // entry is trusted only while the atom at that position still has that id, so code that edits

@@ -7,6 +7,7 @@
 namespace bondscape {
 
 inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kTau = 2 * kPi; // a full turn
 // Radians per degree, for angles kept in degrees and multiplied out where they are used.
 inline constexpr double kDeg = kPi / 180;
 

@@ -527,6 +527,11 @@ std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t,
     return c;
 }
 
+double effectiveBow(const CurlyCurve& c) {
+    const Point m{(c.p0.x + c.p1.x) / 2, (c.p0.y + c.p1.y) / 2};
+    return std::floor(std::hypot(c.apex.x - m.x, c.apex.y - m.y) * 1000 + 0.5) / 1000;
+}
+
 std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar) {
     return arrowCurve(sc, t, ar.from, ar.to, ar.flipped.value_or(false), ar.bowSide, ar.bow,
                       ar.type == "doublecurly");

@@ -109,6 +109,9 @@ std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t,
                                      const Anchor& to, bool flipped, std::optional<int> bowSide,
                                      std::optional<double> bow, bool tailHasHead);
 std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar);
+// How far the apex stands off the middle of the chord, to thousandths: the bow reported for an
+// arrow that has none of its own.
+double effectiveBow(const CurlyCurve& c);
 // The bow a curly arrow gets over a chord: explicit (raised to the minimum) or automatic.
 double curlyBow(const ArrowTuning& t, double bondLen, double chord, std::optional<double> bow);
 

@@ -355,9 +355,12 @@ void drawCurveOverlay(Surface& s, const RenderContext& ctx, const CurlyCurve& c)
     }
     const auto fixed3 = [](double v) {
         const long long k = static_cast<long long>(std::floor(std::abs(v) * 1000 + 0.5));
-        std::string out = (v < 0 && k != 0 ? "-" : "") + std::to_string(k / 1000) + ".";
-        const std::string frac = std::to_string(1000 + k % 1000).substr(1);
-        return out + frac;
+        // Appended piece by piece: GCC 12 warns falsely about a literal put before a string.
+        std::string out = v < 0 && k != 0 ? "-" : "";
+        out += std::to_string(k / 1000);
+        out += '.';
+        out += std::to_string(1000 + k % 1000).substr(1);
+        return out;
     };
     const std::string text = "bow " + fixed3(c.bow) + "  L " + fixed3(c.L);
     const Point at = screenOf(ctx, c.apex) + Point{10, -10};

@@ -10,8 +10,6 @@
 namespace bondscape {
 namespace {
 
-const char* const kMinus = "\xe2\x88\x92"; // U+2212
-
 // Group abbreviations read as one piece, longest first so that TBDMS wins over TBS.
 constexpr std::array<std::string_view, 25> kAbbreviations = {
     "TBDMS", "TIPS", "Fmoc", "TBS", "TMS", "TES", "Boc", "Cbz", "Piv", "Mes", "Tol", "Me", "Et",
@@ -144,8 +142,8 @@ std::optional<CondensedFormula> readCondensedFormula(std::string_view label) {
         if (body.back() == '+' || body.back() == '-') {
             f.charge.insert(0, 1, body.back());
             body.remove_suffix(1);
-        } else if (body.size() >= 3 && body.substr(body.size() - 3) == kMinus) {
-            f.charge.insert(0, kMinus);
+        } else if (body.size() >= 3 && body.substr(body.size() - 3) == kMinusSign) {
+            f.charge.insert(0, kMinusSign);
             body.remove_suffix(3);
         } else {
             break;
@@ -189,7 +187,7 @@ LabelLayoutText groupLabelLayout(std::string_view label, bool reversed) {
     std::string charge;
     for (std::size_t i = 0; i < formula->charge.size();) {
         if (formula->charge[i] == '-') {
-            charge += kMinus;
+            charge += kMinusSign;
             ++i;
         } else if (formula->charge[i] == '+') {
             charge += '+';
