@@ -1,5 +1,6 @@
 #include "engine/item_styles.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/numeric.h"
 #include "engine/settings.h"
 
@@ -109,7 +110,7 @@ bool patchArrowStyle(Arrow& ar, const Json& patch) {
         changed |= patchNumber(patch, "bow", ar.bow, std::nullopt, 3);
     if (auto it = patch.find("type"); it != patch.end() && it->is_string()) {
         const std::string t = *it;
-        const bool curly = t == "curved" || t == "doublecurly" || t == "fishhook";
+        const bool curly = arrowShapeOf(t).mechanism();
         if (curly && isMechanismArrowType(ar.type) && ar.type != t) {
             ar.type = t;
             changed = true;

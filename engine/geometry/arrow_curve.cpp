@@ -1,5 +1,6 @@
 #include "engine/geometry/arrow_curve.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/rings.h"
 #include "engine/numeric.h"
@@ -534,7 +535,7 @@ double effectiveBow(const CurlyCurve& c) {
 
 std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar) {
     return arrowCurve(sc, t, ar.from, ar.to, ar.flipped.value_or(false), ar.bowSide, ar.bow,
-                      ar.type == "doublecurly");
+                      arrowShapeOf(ar.type).heads == ArrowHeads::Both);
 }
 
 // --- Reaction arrows
@@ -552,11 +553,8 @@ std::optional<std::pair<Point, Point>> rxnEnds(const ArrowScene& sc, const Arrow
 }
 
 bool rxnBends(const Arrow& ar) {
-    if (isMechanismArrowType(ar.type) || isPointSymbolType(ar.type)) return false;
-    if (ar.type == "equil" || ar.type == "retro" || ar.type == "photon" || ar.type == "elbow" ||
-        ar.type == "utype")
-        return false;
-    return ar.type == "curvedrxn" || ar.bow.value_or(0) > 0.001;
+    const ArrowShape& shape = arrowShapeOf(ar.type);
+    return shape.bends && (shape.alwaysBent || ar.bow.value_or(0) > 0.001);
 }
 
 std::optional<RxnBend> rxnArrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar) {
@@ -706,11 +704,12 @@ std::vector<std::vector<Point>> arrowInkPath(const ArrowScene& sc, const ArrowTu
             pts.push_back(cubicAt(p0, c1, c2, p1, i / 24.0));
         return pts;
     };
-    if (isPointSymbolType(ar.type)) {
+    const ArrowShape& shape = arrowShapeOf(ar.type);
+    if (shape.symbol()) {
         if (auto p = anchorPos(sc, ar.from)) out.push_back({*p});
         return out;
     }
-    if (isMechanismArrowType(ar.type)) {
+    if (shape.mechanism()) {
         const auto c = arrowCurve(sc, t, ar);
         if (!c) return out;
         if (ar.curveKind == "radians") {
@@ -726,11 +725,11 @@ std::vector<std::vector<Point>> arrowInkPath(const ArrowScene& sc, const ArrowTu
     const auto ends = rxnEnds(sc, t, ar);
     if (!ends) return out;
     const auto [p0, p1] = *ends;
-    if (ar.type == "elbow" || ar.type == "utype") {
+    if (shape.shaft == ArrowShaft::Elbow || shape.shaft == ArrowShaft::UTurn) {
         // The legs run along the screen axes, which are the model axes turned over.
         const Point T0 = view.toScreen(p0), T1 = view.toScreen(p1);
         std::vector<Point> legs;
-        if (ar.type == "elbow") {
+        if (shape.shaft == ArrowShaft::Elbow) {
             legs = {T0, Point{T1.x, T0.y}, T1};
         } else {
             const double W = std::max(30 * sc.sc, 0.5 * std::abs(T1.y - T0.y));
@@ -778,7 +777,7 @@ bool insidePolygon(const std::vector<Point>& poly, Point p) {
 bool arrowHit(const ArrowScene& sc, const ArrowTuning& t, const ViewTransform& view,
               const Arrow& ar, Point s, double radius) {
     const auto paths = arrowInkPath(sc, t, ar, view);
-    const bool curved = isMechanismArrowType(ar.type) || rxnBends(ar);
+    const bool curved = arrowShapeOf(ar.type).mechanism() || rxnBends(ar);
     for (const auto& path : paths) {
         std::vector<Point> screen;
         for (const Point& q : path)

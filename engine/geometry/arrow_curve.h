@@ -123,8 +123,8 @@ struct RxnBend {
     Point n;    // side-oriented unit normal
     double bow = 0;
 };
-// Whether a reaction arrow bends: "curvedrxn", or a forward, resonance (or unknown) arrow with
-// bow > 0.001. Equilibrium, retrosynthetic, light-wave, elbow and U-turn arrows never do.
+// Whether a reaction arrow bends: a curved reaction arrow always, a forward or resonance arrow
+// with bow > 0.001; no other kind does (see ArrowShape::bends).
 bool rxnBends(const Arrow& ar);
 std::optional<RxnBend> rxnArrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar);
 // A circular arc through the sagitta b over p0 → p1 on the side of n: 24 steps, plus the
