@@ -16,28 +16,21 @@ LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPIL
 deps:
 	@scripts/install-deps.sh
 
-# Optimised (-O2) without debug information, each library's common headers compiled once:
-# the first build is the one a newcomer waits for. A changed Makefile configures again.
+# Optimised (-O2) without debug information, each library's common headers compiled once and
+# its sources in batches: the first build is the one a newcomer waits for. A changed Makefile
+# configures again.
 $(BUILD_DIR)/build.ninja: Makefile
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DBONDSCAPE_TESTS=OFF \
-		-DBONDSCAPE_QUICK_BUILD=ON $(LAUNCHER)
+		-DBONDSCAPE_QUICK_BUILD=ON -DBONDSCAPE_UNITY=ON $(LAUNCHER)
 	@touch $@
 
 # The editor and the command-line tool only: the tests are built by `make test`. The compiler
-# cache may keep objects built with a precompiled header.
-# Should the batches clash (two files' private helpers of one name), the build goes on without
-# them; with STRICT_BATCHES=1 (as CI builds) it stops there instead, so a clash is seen.
+# cache may keep objects built with a precompiled header. Two files of one library whose
+# private helpers share a name break a batch, and so this build: share the helper or rename it.
 build: deps $(BUILD_DIR)/build.ninja
 	@export CCACHE_SLOPPINESS=pch_defines,time_macros; \
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli || { \
-		if [ -n "$(STRICT_BATCHES)" ]; then \
-			echo "The batched build failed: see above (a clash of private names between files of one batch?)."; \
-			exit 1; \
-		fi; \
-		echo "Building again without source batches."; \
-		cmake -S . -B $(BUILD_DIR) -DBONDSCAPE_UNITY=OFF >/dev/null && \
-		cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli; }
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bondscape bondscape-cli
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

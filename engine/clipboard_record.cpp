@@ -19,13 +19,6 @@ std::optional<Point> takePoint(Json& extra, const char* key) {
     return p;
 }
 
-Json pointJson(const Point& p) {
-    Json o = Json::object();
-    o["x"] = p.x;
-    o["y"] = p.y;
-    return o;
-}
-
 bool finiteNumber(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
 }

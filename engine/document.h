@@ -2,6 +2,7 @@
 // The sheet document: plain records linked by integer ids. Every record keeps the fields it
 // does not know in `extra`, so that copies, files and the clipboard carry them along.
 #include "engine/json.h"
+#include "engine/point.h"
 
 #include <mutex>
 #include <optional>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace bondscape {
-
-struct Point {
-    double x = 0;
-    double y = 0;
-};
 
 struct Atom {
     int id = 0;
@@ -169,6 +165,8 @@ enum MolList : unsigned {
 
 // A point written either as [x, y] or as {"x": x, "y": y}.
 std::optional<Point> pointFromJson(const Json& v);
+// The point as {"x": x, "y": y}.
+Json pointJson(Point p);
 
 // Atom id to position in a list of atoms, kept beside the list and checked on every use: an
 // entry is trusted only while the atom at that position still has that id, so code that edits

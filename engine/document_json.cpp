@@ -322,6 +322,13 @@ std::optional<JsonPath> nonFinite(const Json& v) {
 
 } // namespace
 
+Json pointJson(Point p) {
+    Json o = Json::object();
+    o["x"] = p.x;
+    o["y"] = p.y;
+    return o;
+}
+
 std::optional<Point> pointFromJson(const Json& v) {
     if (v.is_array() && v.size() >= 2 && v[0].is_number() && v[1].is_number())
         return Point{v[0].get<double>(), v[1].get<double>()};

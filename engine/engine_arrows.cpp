@@ -9,20 +9,6 @@
 #include <cmath>
 
 namespace bondscape {
-namespace {
-
-Json pointJson(const Point& p) {
-    Json o = Json::object();
-    o["x"] = p.x;
-    o["y"] = p.y;
-    return o;
-}
-
-double thousandths(double v) {
-    return std::floor(v * 1000 + 0.5) / 1000;
-}
-
-} // namespace
 
 Json Engine::getArrowCurveDbg() const {
     if (!sel_.arrow || *sel_.arrow < 0 || *sel_.arrow >= static_cast<int>(mol_.arrows.size()))
@@ -48,8 +34,7 @@ Json Engine::getArrowCurveDbg() const {
             out["p0raw"] = pointJson(c->p0raw);
             out["p1raw"] = pointJson(c->p1raw);
             // What the style panel reports for an arrow without its own bow.
-            const Point m{(c->p0.x + c->p1.x) / 2, (c->p0.y + c->p1.y) / 2};
-            out["effectiveBow"] = thousandths(std::hypot(c->apex.x - m.x, c->apex.y - m.y));
+            out["effectiveBow"] = effectiveBow(*c);
             return;
         }
         if (isPointSymbolType(ar.type)) return;

@@ -13,13 +13,6 @@
 namespace bondscape {
 namespace {
 
-Json pointJson(const Point& p) {
-    Json o = Json::object();
-    o["x"] = p.x;
-    o["y"] = p.y;
-    return o;
-}
-
 constexpr double kPasteBlockMs = 500;
 
 } // namespace

@@ -1,5 +1,6 @@
 // Texts, pictures and bracket labels: the text edit and its options, pasting text and
 // pictures, and the bracket-label editor.
+#include "engine/ascii.h"
 #include "engine/edit_transaction.h"
 #include "engine/engine.h"
 #include "engine/engine_operations.h"
@@ -27,10 +28,6 @@ Json textOptsJson(const TextOptions& t) {
     o["font"] = optText(t.font);
     o["align"] = t.align;
     return o;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 // Trailing white space and leading blank lines removed; inner line breaks stay.

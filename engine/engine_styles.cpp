@@ -21,10 +21,6 @@ std::vector<std::size_t> selectedArrows(const Mol& mol, const Selection& sel) {
     return out;
 }
 
-double thousandths(double v) {
-    return std::floor(v * 1000 + 0.5) / 1000;
-}
-
 } // namespace
 
 bool Engine::setDefaultBondStyle(const Json& patch) {
@@ -166,10 +162,7 @@ Json Engine::getSelectedArrowStyle() const {
     if (!ar.bow && isMechanismArrowType(ar.type)) {
         const ArrowTuning t = arrowTuningFrom(arrowDbg_);
         withRenderContext([&](const RenderContext& ctx) {
-            if (const auto c = arrowCurve(arrowSceneOf(ctx), t, ar)) {
-                const Point m{(c->p0.x + c->p1.x) / 2, (c->p0.y + c->p1.y) / 2};
-                bow = thousandths(std::hypot(c->apex.x - m.x, c->apex.y - m.y));
-            }
+            if (const auto c = arrowCurve(arrowSceneOf(ctx), t, ar)) bow = effectiveBow(*c);
         });
     }
     o["bow"] = bow;

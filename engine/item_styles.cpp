@@ -1,10 +1,11 @@
 #include "engine/item_styles.h"
 
+#include "engine/arrow_kind.h"
+#include "engine/numeric.h"
 #include "engine/settings.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
@@ -109,7 +110,7 @@ bool patchArrowStyle(Arrow& ar, const Json& patch) {
         changed |= patchNumber(patch, "bow", ar.bow, std::nullopt, 3);
     if (auto it = patch.find("type"); it != patch.end() && it->is_string()) {
         const std::string t = *it;
-        const bool curly = t == "curved" || t == "doublecurly" || t == "fishhook";
+        const bool curly = arrowShapeOf(t).mechanism();
         if (curly && isMechanismArrowType(ar.type) && ar.type != t) {
             ar.type = t;
             changed = true;
@@ -134,13 +135,13 @@ ArcBow arcBowForAngle(double angleDeg, double chord) {
     const double theta = std::clamp(angleDeg, -170.0, 170.0);
     ArcBow r;
     r.side = theta < 0 ? -1 : 1;
-    r.bow = (chord / 2) * std::tan(std::abs(theta) * std::numbers::pi / 180 / 4);
+    r.bow = (chord / 2) * std::tan(toRadians(std::abs(theta)) / 4);
     return r;
 }
 
 double arcAngleForBow(double bow, int side, double chord) {
     if (chord <= 0) return 0;
-    const double deg = 4 * std::atan(bow / (chord / 2)) * 180 / std::numbers::pi;
+    const double deg = toDegrees(4 * std::atan(bow / (chord / 2)));
     return side < 0 ? -deg : deg;
 }
 

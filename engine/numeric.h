@@ -7,6 +7,17 @@
 namespace bondscape {
 
 inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kTau = 2 * kPi; // a full turn
+// Radians per degree, for angles kept in degrees and multiplied out where they are used.
+inline constexpr double kDeg = kPi / 180;
+
+// Degrees to radians and back, as deg * pi / 180 (not deg * kDeg, which rounds differently).
+constexpr double toRadians(double deg) {
+    return deg * kPi / 180;
+}
+constexpr double toDegrees(double rad) {
+    return rad * 180 / kPi;
+}
 
 // The program's one way of rounding: to the nearest integer, a tie going up toward +infinity
 // (2.5 -> 3, -2.5 -> -2, -0.5 -> 0), because documents, pictures and snapped geometry must come

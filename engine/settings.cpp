@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/numeric.h"
 
 #include <algorithm>
@@ -50,14 +51,11 @@ bool isKnownTool(const std::string& name) {
 }
 
 bool isMechanismArrowType(const std::string& type) {
-    return type == "curved" || type == "doublecurly" || type == "fishhook";
+    return arrowShapeOf(type).mechanism();
 }
 
 bool isPointSymbolType(const std::string& type) {
-    static constexpr std::array<std::string_view, 7> directional = {
-        "forward", "equil", "reson", "retro", "curvedrxn", "elbow", "utype"};
-    if (isMechanismArrowType(type) || type == "photon") return false;
-    return std::find(directional.begin(), directional.end(), type) == directional.end();
+    return arrowShapeOf(type).symbol();
 }
 
 } // namespace bondscape

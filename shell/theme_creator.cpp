@@ -142,7 +142,7 @@ void paintDash(QPainter& p, const QString& v, int size) {
     s.setStrokeColor(Rgba{0x33, 0x30, 0x2a, 1});
     s.setLineWidth(2);
     s.setLineCap(LineCap::Butt);
-    s.setLineDash(dashPattern(v.toStdString(), 2));
+    s.setLineDash(bondscape::dashPattern(v.toStdString(), 2)); // not the style slots' own
     s.beginPath();
     s.moveTo(size * 0.1, size * 0.5);
     s.lineTo(size * 0.9, size * 0.5);

@@ -22,8 +22,8 @@
 namespace bondscape {
 namespace {
 
-constexpr int kColumns = 4;
-const QSize kPreview(132, 229); // the proof box's proportions
+constexpr int kThemeColumns = 4;
+const QSize kThemePreview(132, 229); // the proof box's proportions
 
 // A card that answers a click anywhere outside its own buttons.
 class ClickCard : public QFrame {
@@ -156,10 +156,10 @@ void ThemesDialog::rebuild() {
     int i = 0;
     for (const ThemeRecord* t : cards) {
         gridLayout_->addWidget(makeCard(*t, QString::fromStdString(t->key) == current),
-                               i / kColumns, i % kColumns);
+                               i / kThemeColumns, i % kThemeColumns);
         ++i;
     }
-    gridLayout_->addWidget(makeCreateCard(), i / kColumns, i % kColumns);
+    gridLayout_->addWidget(makeCreateCard(), i / kThemeColumns, i % kThemeColumns);
 }
 
 QWidget* ThemesDialog::makeCard(const ThemeRecord& theme, bool current) {
@@ -198,7 +198,7 @@ QWidget* ThemesDialog::makeCard(const ThemeRecord& theme, bool current) {
     }
     col->addLayout(top);
     auto* preview = new ThemeProofView(card);
-    preview->setFixedSize(kPreview);
+    preview->setFixedSize(kThemePreview);
     preview->setTheme(theme, proofSheetInk(theme), proofSheetGround(theme));
     preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(preview, 0, Qt::AlignHCenter);

@@ -21,7 +21,7 @@ std::unordered_set<int> atomsIn3D(const Mol& mol) {
 }
 
 double roundTo(double ang, double stepDeg) {
-    const double step = stepDeg * kPi / 180;
+    const double step = toRadians(stepDeg);
     return step > 0 ? roundHalfUp(ang / step) * step : ang;
 }
 
@@ -116,7 +116,7 @@ Point groupBondSnapOffset(const Mol& mol, const MolGraph& g, const EditSettings&
             const Atom& st = g.atomAt(nb.atom);
             if (orig.count(st.id) || in3d.count(st.id)) continue;
             const double ang = roundTo(std::atan2(w.y - st.y, w.x - st.x), s.snapAngle);
-            const Point ideal{st.x + s.bondLen * std::cos(ang), st.y + s.bondLen * std::sin(ang)};
+            const Point ideal = along({st.x, st.y}, ang, s.bondLen);
             const double d = std::hypot(ideal.x - w.x, ideal.y - w.y);
             if (d < bestD) {
                 bestD = d;
@@ -298,7 +298,7 @@ bool rotateSelectionAtoms(Mol& mol, const Selection& sel, double degrees) {
     const std::vector<int> ids = atomsOrAll(mol, sel);
     auto pivot = centroidOf(mol, ids);
     if (!pivot || !std::isfinite(degrees)) return false;
-    rotateAtoms(mol, ids, *pivot, degrees * kPi / 180);
+    rotateAtoms(mol, ids, *pivot, toRadians(degrees));
     return true;
 }
 

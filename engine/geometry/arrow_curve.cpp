@@ -1,5 +1,6 @@
 #include "engine/geometry/arrow_curve.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/rings.h"
 #include "engine/numeric.h"
@@ -12,43 +13,6 @@
 
 namespace bondscape {
 namespace {
-
-Point operator+(Point a, Point b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(Point a, Point b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(Point a) {
-    return std::hypot(a.x, a.y);
-}
-Point unit(Point a, Point fallback = {1, 0}) {
-    const double l = norm(a);
-    return l > 1e-12 && std::isfinite(l) ? a * (1 / l) : fallback;
-}
-Point leftNormal(Point d) {
-    return unit(Point{-d.y, d.x}, Point{0, 1});
-}
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-Point mid(Point a, Point b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-Point cubicAt(Point p0, Point c1, Point c2, Point p1, double t) {
-    const double u = 1 - t;
-    return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p1 * (t * t * t);
-}
-Point quadAt(Point p0, Point c, Point p1, double t) {
-    const double u = 1 - t;
-    return p0 * (u * u) + c * (2 * u * t) + p1 * (t * t);
-}
 
 std::optional<Point> atomPoint(const Mol& mol, int id) {
     const Atom* a = mol.atom(id);
@@ -97,21 +61,6 @@ Point clearBondLine(const ArrowScene& sc, Point q, const Bond& b, double edge, P
     if (std::abs(d) >= edge) return q;
     const double target = d >= 0 ? edge : -edge;
     return q + N * (target - d);
-}
-
-double numberOr(const Json& rec, const char* key, double fallback) {
-    auto it = rec.find(key);
-    if (it == rec.end() || !it->is_number()) return fallback;
-    const double v = it->get<double>();
-    return std::isfinite(v) ? v : fallback;
-}
-bool boolOr(const Json& rec, const char* key, bool fallback) {
-    auto it = rec.find(key);
-    return it != rec.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-std::string textOr(const Json& rec, const char* key, const std::string& fallback) {
-    auto it = rec.find(key);
-    return it != rec.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 } // namespace
@@ -368,9 +317,9 @@ Point snapArrowFree(Point other, Point p, double stepDeg) {
     const Point d = p - other;
     const double r = norm(d);
     if (r < 1e-12) return p;
-    const double step = stepDeg * kPi / 180;
-    const double ang = roundHalfUp(std::atan2(d.y, d.x) / step) * step;
-    return {other.x + r * std::cos(ang), other.y + r * std::sin(ang)};
+    const double step = toRadians(stepDeg);
+    const double ang = roundHalfUp(angleOf(d) / step) * step;
+    return along(other, ang, r);
 }
 
 // --- Curly arrows -------------------------------------------------------------------------------
@@ -579,9 +528,14 @@ std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t,
     return c;
 }
 
+double effectiveBow(const CurlyCurve& c) {
+    const Point m{(c.p0.x + c.p1.x) / 2, (c.p0.y + c.p1.y) / 2};
+    return std::floor(std::hypot(c.apex.x - m.x, c.apex.y - m.y) * 1000 + 0.5) / 1000;
+}
+
 std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar) {
     return arrowCurve(sc, t, ar.from, ar.to, ar.flipped.value_or(false), ar.bowSide, ar.bow,
-                      ar.type == "doublecurly");
+                      arrowShapeOf(ar.type).heads == ArrowHeads::Both);
 }
 
 // --- Reaction arrows
@@ -599,11 +553,8 @@ std::optional<std::pair<Point, Point>> rxnEnds(const ArrowScene& sc, const Arrow
 }
 
 bool rxnBends(const Arrow& ar) {
-    if (isMechanismArrowType(ar.type) || isPointSymbolType(ar.type)) return false;
-    if (ar.type == "equil" || ar.type == "retro" || ar.type == "photon" || ar.type == "elbow" ||
-        ar.type == "utype")
-        return false;
-    return ar.type == "curvedrxn" || ar.bow.value_or(0) > 0.001;
+    const ArrowShape& shape = arrowShapeOf(ar.type);
+    return shape.bends && (shape.alwaysBent || ar.bow.value_or(0) > 0.001);
 }
 
 std::optional<RxnBend> rxnArrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar) {
@@ -644,7 +595,7 @@ ArcPath arcThrough(Point p0, Point p1, Point n, double b) {
     if (!passes) sweep = sweep > 0 ? sweep - 2 * kPi : sweep + 2 * kPi;
     const auto at = [&](double f) {
         const double a = a0 + sweep * f;
-        return Point{cen.x + r * std::cos(a), cen.y + r * std::sin(a)};
+        return along(cen, a, r);
     };
     for (int i = 0; i <= 24; ++i)
         out.pts.push_back(at(i / 24.0));
@@ -675,12 +626,12 @@ std::pair<Point, Point> curlyTangentHandles(const Arrow& ar, const CurlyCurve& c
 std::pair<int, double> bowForAngle(double degrees, double chord) {
     const double a = std::clamp(std::isfinite(degrees) ? degrees : 0.0, -170.0, 170.0);
     const int side = a < 0 ? -1 : 1;
-    return {side, chord / 2 * std::tan(std::abs(a) * kPi / 180 / 4)};
+    return {side, chord / 2 * std::tan(toRadians(std::abs(a)) / 4)};
 }
 
 double angleForBow(int bowSide, double bow, double chord) {
     if (!(chord > 0)) return 0;
-    const double deg = 4 * std::atan(bow / (chord / 2)) * 180 / kPi;
+    const double deg = toDegrees(4 * std::atan(bow / (chord / 2)));
     return bowSide < 0 ? -deg : deg;
 }
 
@@ -753,11 +704,12 @@ std::vector<std::vector<Point>> arrowInkPath(const ArrowScene& sc, const ArrowTu
             pts.push_back(cubicAt(p0, c1, c2, p1, i / 24.0));
         return pts;
     };
-    if (isPointSymbolType(ar.type)) {
+    const ArrowShape& shape = arrowShapeOf(ar.type);
+    if (shape.symbol()) {
         if (auto p = anchorPos(sc, ar.from)) out.push_back({*p});
         return out;
     }
-    if (isMechanismArrowType(ar.type)) {
+    if (shape.mechanism()) {
         const auto c = arrowCurve(sc, t, ar);
         if (!c) return out;
         if (ar.curveKind == "radians") {
@@ -773,11 +725,11 @@ std::vector<std::vector<Point>> arrowInkPath(const ArrowScene& sc, const ArrowTu
     const auto ends = rxnEnds(sc, t, ar);
     if (!ends) return out;
     const auto [p0, p1] = *ends;
-    if (ar.type == "elbow" || ar.type == "utype") {
+    if (shape.shaft == ArrowShaft::Elbow || shape.shaft == ArrowShaft::UTurn) {
         // The legs run along the screen axes, which are the model axes turned over.
         const Point T0 = view.toScreen(p0), T1 = view.toScreen(p1);
         std::vector<Point> legs;
-        if (ar.type == "elbow") {
+        if (shape.shaft == ArrowShaft::Elbow) {
             legs = {T0, Point{T1.x, T0.y}, T1};
         } else {
             const double W = std::max(30 * sc.sc, 0.5 * std::abs(T1.y - T0.y));
@@ -825,7 +777,7 @@ bool insidePolygon(const std::vector<Point>& poly, Point p) {
 bool arrowHit(const ArrowScene& sc, const ArrowTuning& t, const ViewTransform& view,
               const Arrow& ar, Point s, double radius) {
     const auto paths = arrowInkPath(sc, t, ar, view);
-    const bool curved = isMechanismArrowType(ar.type) || rxnBends(ar);
+    const bool curved = arrowShapeOf(ar.type).mechanism() || rxnBends(ar);
     for (const auto& path : paths) {
         std::vector<Point> screen;
         for (const Point& q : path)

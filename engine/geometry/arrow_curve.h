@@ -109,6 +109,9 @@ std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t,
                                      const Anchor& to, bool flipped, std::optional<int> bowSide,
                                      std::optional<double> bow, bool tailHasHead);
 std::optional<CurlyCurve> arrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar);
+// How far the apex stands off the middle of the chord, to thousandths: the bow reported for an
+// arrow that has none of its own.
+double effectiveBow(const CurlyCurve& c);
 // The bow a curly arrow gets over a chord: explicit (raised to the minimum) or automatic.
 double curlyBow(const ArrowTuning& t, double bondLen, double chord, std::optional<double> bow);
 
@@ -120,8 +123,8 @@ struct RxnBend {
     Point n;    // side-oriented unit normal
     double bow = 0;
 };
-// Whether a reaction arrow bends: "curvedrxn", or a forward, resonance (or unknown) arrow with
-// bow > 0.001. Equilibrium, retrosynthetic, light-wave, elbow and U-turn arrows never do.
+// Whether a reaction arrow bends: a curved reaction arrow always, a forward or resonance arrow
+// with bow > 0.001; no other kind does (see ArrowShape::bends).
 bool rxnBends(const Arrow& ar);
 std::optional<RxnBend> rxnArrowCurve(const ArrowScene& sc, const ArrowTuning& t, const Arrow& ar);
 // A circular arc through the sagitta b over p0 → p1 on the side of n: 24 steps, plus the

@@ -13,8 +13,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kDeg = kPi / 180;
-
 bool allowed(const AtomScope& scope, int id) {
     return !scope || scope(id);
 }
@@ -102,7 +100,7 @@ std::optional<std::vector<Point>> ringTargets(const Mol& mol, const Ring& ids, d
     out.reserve(ids.size());
     for (int i = 0; i < n; ++i) {
         const double ang = base + dir * i * step;
-        out.push_back({c.x + radius * std::cos(ang), c.y + radius * std::sin(ang)});
+        out.push_back(along(c, ang, radius));
     }
     return out;
 }

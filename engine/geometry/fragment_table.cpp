@@ -11,10 +11,6 @@
 namespace bondscape {
 namespace {
 
-double rad(double deg) {
-    return deg * kPi / 180;
-}
-
 class Sketch {
 public:
     explicit Sketch(const char* el = "C", int q = 0) { add(el, 0, 0, q); }
@@ -35,7 +31,7 @@ public:
 
     // A new atom one bond length from atom i toward `deg`, bonded to it.
     int grow(int i, double deg, const char* el = "C", int order = 1, int q = 0) {
-        int k = add(el, x(i) + std::cos(rad(deg)), y(i) + std::sin(rad(deg)), q);
+        int k = add(el, x(i) + std::cos(toRadians(deg)), y(i) + std::sin(toRadians(deg)), q);
         bond(i, k, order);
         return k;
     }
@@ -51,10 +47,11 @@ public:
     std::vector<int> ring(int first, double deg, int n, const char* orders = nullptr,
                           const char* els = nullptr) {
         const double r = 1 / (2 * std::sin(kPi / n));
-        const double cx = x(first) + r * std::cos(rad(deg)), cy = y(first) + r * std::sin(rad(deg));
+        const double cx = x(first) + r * std::cos(toRadians(deg)),
+                     cy = y(first) + r * std::sin(toRadians(deg));
         std::vector<int> ids{first};
         for (int k = 1; k < n; ++k) {
-            const double a = rad(deg + 180 + k * 360.0 / n);
+            const double a = toRadians(deg + 180 + k * 360.0 / n);
             ids.push_back(vertex(cx + r * std::cos(a), cy + r * std::sin(a), els, k));
         }
         close(ids, orders);
@@ -96,7 +93,7 @@ public:
     double cx() const { return centre_.first; }
     double cy() const { return centre_.second; }
     double outward(int atom) const {
-        return std::atan2(y(atom) - centre_.second, x(atom) - centre_.first) * 180 / kPi;
+        return toDegrees(std::atan2(y(atom) - centre_.second, x(atom) - centre_.first));
     }
 
     // A benzene ring grown off atom i toward deg (first ring atom bonded to i); Kekule

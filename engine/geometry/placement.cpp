@@ -10,8 +10,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kDeg = kPi / 180;
-
 const Atom* atomOf(const PlacementContext& ctx, int id) {
     int pos = ctx.graph.indexOf(id);
     return pos < 0 ? nullptr : &ctx.graph.atomAt(pos);
@@ -24,10 +22,6 @@ bool rightAngleGrid(const EditSettings& s) {
 // The angle step of the directed placement and of the chain grid, in radians.
 double gridStep(const EditSettings& s) {
     return rightAngleGrid(s) ? kPi / 2 : limits::clampSnapAngle(s.snapAngle) * kDeg;
-}
-
-Point along(Point from, double ang, double len) {
-    return {from.x + len * std::cos(ang), from.y + len * std::sin(ang)};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/geometry/resonance.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/matching.h"
 #include "engine/geometry/placement.h"
@@ -204,7 +205,7 @@ std::optional<ResonanceForm> buildResonanceForm(const Mol& mol, const std::vecto
         }
     }
     const double midY = (minY + maxY) / 2;
-    form.arrow.type = "reson";
+    form.arrow.type = arrowTypeName(ArrowKind::Resonance);
     form.arrow.from = Anchor::atPoint(maxX + 0.45, midY);
     form.arrow.to = Anchor::atPoint(minX + dx - 0.45, midY);
     return form;

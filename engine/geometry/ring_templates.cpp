@@ -13,8 +13,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kDeg = kPi / 180;
-
 const std::vector<std::string>& modesOf(const std::string& key) {
     static const std::vector<std::string> none;
     static const std::vector<std::string> side = {"dot", "dist"};
@@ -29,10 +27,6 @@ const std::vector<std::string>& modesOf(const std::string& key) {
     return none;
 }
 
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 Point atomPoint(const Atom& a) {
     return {a.x, a.y};
 }
@@ -40,12 +34,6 @@ Point atomPoint(const Atom& a) {
 const Atom* atomById(const RingContext& ctx, int id) {
     int pos = ctx.graph.indexOf(id);
     return pos < 0 ? nullptr : &ctx.graph.atomAt(pos);
-}
-
-Point rotateAbout(Point p, Point c, double ang) {
-    const double cs = std::cos(ang), sn = std::sin(ang);
-    const double dx = p.x - c.x, dy = p.y - c.y;
-    return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
 }
 
 int ringSizeOf(const RingContext& ctx) {
@@ -180,13 +168,6 @@ std::optional<int> snapZoneAtom(const RingContext& ctx, Point m) {
         }
     }
     return best;
-}
-
-double numberOr(const Json& rec, const char* key, double fallback) {
-    auto it = rec.find(key);
-    return it != rec.end() && it->is_number() && std::isfinite(it->get<double>())
-               ? it->get<double>()
-               : fallback;
 }
 
 std::string modeOr(const Json& rec, const char* key, const std::string& fallback) {

@@ -13,10 +13,6 @@
 namespace bondscape {
 namespace {
 
-double cross(const Point& o, const Point& a, const Point& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 bool inside(const std::vector<Point>& poly, Point p) {
     return poly.size() >= 3 && pointInPoly(p.x, p.y, poly);
 }
@@ -43,13 +39,13 @@ std::vector<Point> convexHull(std::vector<Point> pts) {
     std::vector<Point> hull(2 * pts.size());
     std::size_t k = 0;
     for (const auto& p : pts) { // lower chain
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+        while (k >= 2 && cross(hull[k - 1] - hull[k - 2], p - hull[k - 2]) <= 0)
             --k;
         hull[k++] = p;
     }
     for (std::size_t i = pts.size() - 1, t = k + 1; i-- > 0;) { // upper chain
         const Point& p = pts[i];
-        while (k >= t && cross(hull[k - 2], hull[k - 1], p) <= 0)
+        while (k >= t && cross(hull[k - 1] - hull[k - 2], p - hull[k - 2]) <= 0)
             --k;
         hull[k++] = p;
     }
@@ -184,7 +180,7 @@ std::vector<Point> fragOutline(const Mol& mol, const ViewTransform& view,
         const Point c = view.toScreen(a->x, a->y);
         for (int k = 0; k < 12; ++k) {
             const double ang = k * kPi / 6;
-            samples.push_back({c.x + kSelPad * std::cos(ang), c.y + kSelPad * std::sin(ang)});
+            samples.push_back(along(c, ang, kSelPad));
         }
     }
     return convexHull(std::move(samples));

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::int64_t kMaxBondCells = 256;
 
-bool finite(Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 } // namespace
 
 std::int64_t SpatialIndex::cell(double v) {

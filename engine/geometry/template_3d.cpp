@@ -233,7 +233,7 @@ std::vector<Shape> shapes(double bondLen) {
               {4, -18, 0});
     std::vector<P3> envelope;
     for (int i = 0; i < 5; ++i) {
-        const double t = (-90 + i * 72) * kPi / 180;
+        const double t = toRadians(-90 + i * 72);
         envelope.push_back({std::cos(t), std::sin(t), i == 0 ? 0.72 : 0});
     }
     ringShape("Envelope cyclopentane", envelope, {0, -22, 0});
@@ -313,7 +313,7 @@ std::vector<Shape> shapes(double bondLen) {
         Shape s{"Prismane", "Cage structures", {}, {}, {-24, -20, 4}, {}, {}, {}, false, false, {}};
         for (double z : {0.52, -0.52})
             for (int i = 0; i < 3; ++i) {
-                const double t = (90 + i * 120) * kPi / 180;
+                const double t = toRadians(90 + i * 120);
                 s.points.push_back({0.62 * std::cos(t), 0.62 * std::sin(t), z});
             }
         for (int i = 0; i < 3; ++i) {
@@ -468,8 +468,8 @@ Json templateData(const Shape& s, double bondLen) {
 } // namespace
 
 std::array<double, 3> rotate3DPoint(const std::array<double, 3>& p, const View3D& view) {
-    const double pitch = view.pitch * kPi / 180, yaw = view.yaw * kPi / 180,
-                 roll = view.roll * kPi / 180;
+    const double pitch = toRadians(view.pitch), yaw = toRadians(view.yaw),
+                 roll = toRadians(view.roll);
     const double y1 = p[1] * std::cos(pitch) - p[2] * std::sin(pitch);
     const double z1 = p[1] * std::sin(pitch) + p[2] * std::cos(pitch);
     const double x2 = p[0] * std::cos(yaw) + z1 * std::sin(yaw);

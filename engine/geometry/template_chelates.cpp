@@ -33,8 +33,8 @@ Json chelate(const FragGeometry& ligand, int count, double half, double bondLen)
     int next = 1;
     for (int k = 0; k < count; ++k) {
         const double dir = k * 360.0 / count;
-        const Z p = std::polar(bondLen, (dir + half) * kPi / 180);
-        const Z q = std::polar(bondLen, (dir - half) * kPi / 180);
+        const Z p = std::polar(bondLen, toRadians(dir + half));
+        const Z q = std::polar(bondLen, toRadians(dir - half));
         auto place = [&](Z from1, Z from2, Z to1, Z to2) {
             std::vector<Z> out;
             const Z turn = (to2 - to1) / (from2 - from1);

@@ -7,7 +7,7 @@
 namespace bondscape {
 
 SketchPoint stepFrom(SketchPoint from, double deg, double lengths) {
-    const double t = deg * kPi / 180;
+    const double t = toRadians(deg);
     return {from.x + lengths * std::cos(t), from.y + lengths * std::sin(t)};
 }
 

@@ -75,7 +75,7 @@ Json riboseLike(bool deoxy, double bondLen) {
 }
 
 double angleOf(SketchPoint from, SketchPoint to) {
-    return std::atan2(to.y - from.y, to.x - from.x) * 180 / kPi;
+    return toDegrees(std::atan2(to.y - from.y, to.x - from.x));
 }
 
 // Adenine on C1' through N9 (β, up): the imidazole ring continues the C1'–N9 bond, the
@@ -145,7 +145,7 @@ Json helicene(double bondLen) {
     }
     // Open the winding: each atom moves outward in proportion to how far round it lies.
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        double turn = std::atan2(pts[i].y, pts[i].x) * 180 / kPi;
+        double turn = toDegrees(std::atan2(pts[i].y, pts[i].x));
         const double centre = 30 + 60 * ringOf[i];
         turn += 360 * std::round((centre - turn) / 360);
         const double grow = 1 + 0.22 * (turn - 30) / 300;

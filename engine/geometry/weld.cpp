@@ -180,7 +180,7 @@ bool weldAngleOk(const MolGraph& g, int a, int b, const WeldTuning& t, std::opti
         for (const auto& nb : g.neighbors(p)) {
             if (nb.atom == pa || nb.atom == pb) continue;
             const Atom& n = g.atomAt(nb.atom);
-            dirs.push_back(std::atan2(n.y - my, n.x - mx) * 180 / kPi);
+            dirs.push_back(toDegrees(std::atan2(n.y - my, n.x - mx)));
         }
     if (dirs.size() < 2) return true;
     std::sort(dirs.begin(), dirs.end());

@@ -1,8 +1,10 @@
 #include "engine/molfile/fragment_expansion.h"
 
+#include "engine/ascii.h"
 #include "engine/chemistry/elements.h"
 #include "engine/chemistry/structure_formula.h"
 #include "engine/numeric.h"
+#include "engine/point.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,16 +34,6 @@ struct Parsed {
     std::vector<PBond> bonds;
     std::vector<int> parent; // tree parent in reading order, -1 for the first atom
 };
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 
 std::optional<Parsed> parse(std::string_view s) {
     Parsed p;
@@ -257,20 +249,16 @@ bool kekulize(Parsed& p) {
     return true;
 }
 
-struct Vec {
-    double x = 0, y = 0;
-};
-Vec rotate(Vec v, double a) {
-    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
-}
-Vec norm(Vec v) {
-    double l = std::hypot(v.x, v.y);
-    return l > 1e-12 ? Vec{v.x / l, v.y / l} : Vec{1, 0};
+// The direction of v. It divides where unit() multiplies by the reciprocal, which may round the
+// other way in the last bit: expanded groups keep the coordinates they have always had.
+Point directionOf(Point v) {
+    const double l = norm(v);
+    return l > 1e-12 ? Point{v.x / l, v.y / l} : Point{1, 0};
 }
 
 // Lays the parsed group out: single rings as regular polygons, chains as zig-zags, branches
 // spread around the incoming direction.
-std::vector<Vec> layout(const Parsed& p) {
+std::vector<Point> layout(const Parsed& p) {
     const std::size_t n = p.atoms.size();
     std::vector<std::vector<int>> adj(n);
     for (const auto& b : p.bonds) {
@@ -326,12 +314,12 @@ std::vector<Vec> layout(const Parsed& p) {
     for (std::size_t v = n; v-- > 1;)
         if (int par = p.parent[v]; par >= 0) size[static_cast<std::size_t>(par)] += size[v];
 
-    std::vector<Vec> pos(n);
+    std::vector<Point> pos(n);
     std::vector<bool> placed(n, false);
     std::vector<bool> ringPlaced(rings.size(), false);
     struct Item {
         int atom;
-        Vec dir;   // direction the atom was reached in
+        Point dir; // direction the atom was reached in
         int depth; // for the zig-zag
     };
     std::vector<Item> todo{{0, {1, 0}, 0}};
@@ -340,14 +328,14 @@ std::vector<Vec> layout(const Parsed& p) {
         Item it = todo.back();
         todo.pop_back();
         auto u = static_cast<std::size_t>(it.atom);
-        Vec out = it.dir;
+        Point out = it.dir;
         int r = ringOf[u];
         if (r >= 0 && !ringPlaced[static_cast<std::size_t>(r)]) {
             ringPlaced[static_cast<std::size_t>(r)] = true;
             const auto& ring = rings[static_cast<std::size_t>(r)];
             std::size_t ringSize = ring.size();
             double radius = 0.5 / std::sin(kPi / static_cast<double>(ringSize));
-            Vec c{pos[u].x + it.dir.x * radius, pos[u].y + it.dir.y * radius};
+            Point c{pos[u].x + it.dir.x * radius, pos[u].y + it.dir.y * radius};
             std::size_t start = static_cast<std::size_t>(
                 std::find(ring.begin(), ring.end(), it.atom) - ring.begin());
             double a0 = std::atan2(pos[u].y - c.y, pos[u].x - c.x);
@@ -359,11 +347,11 @@ std::vector<Vec> layout(const Parsed& p) {
                 placed[static_cast<std::size_t>(v)] = true;
             }
             for (int v : ring) {
-                Vec o = norm({pos[static_cast<std::size_t>(v)].x - c.x,
-                              pos[static_cast<std::size_t>(v)].y - c.y});
+                Point o = directionOf({pos[static_cast<std::size_t>(v)].x - c.x,
+                                       pos[static_cast<std::size_t>(v)].y - c.y});
                 if (v != it.atom) todo.push_back({v, o, it.depth + 1});
             }
-            out = norm({pos[u].x - c.x, pos[u].y - c.y});
+            out = directionOf({pos[u].x - c.x, pos[u].y - c.y});
         }
         std::vector<int> next;
         for (int v : adj[u])
@@ -399,7 +387,7 @@ std::vector<Vec> layout(const Parsed& p) {
                                                static_cast<double>(next.size() - 1));
         }
         for (std::size_t k = 0; k < next.size(); ++k) {
-            Vec d = rotate(out, angles[k]);
+            Point d = rotated(out, angles[k]);
             auto v = static_cast<std::size_t>(next[k]);
             pos[v] = {pos[u].x + d.x, pos[u].y + d.y};
             placed[v] = true;

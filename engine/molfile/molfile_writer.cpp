@@ -40,7 +40,7 @@ std::unordered_map<int, double> componentDepths(const Mol& mol) {
             if (auto p = v->find("pitch"); p != v->end() && p->is_number())
                 pitch = p->get<double>();
         }
-        const double py = pitch * kPi / 180, yy = yaw * kPi / 180;
+        const double py = toRadians(pitch), yy = toRadians(yaw);
         for (int id : c.atomIds) {
             auto it = coords->find(std::to_string(id));
             if (it == coords->end() || !it->is_array() || it->size() < 3) continue;
@@ -71,47 +71,19 @@ struct Group {
     std::vector<int> crossing; // 1-based bond numbers
 };
 
-} // namespace
-
-std::string fixedField(double value, int width, int decimals) {
-    long long scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    const double scaled = roundHalfUp(value * static_cast<double>(scale));
-    // Far beyond any column (or not a number): wider than the field, which callers refuse.
-    if (!(std::abs(scaled) < 1e18)) return std::string(static_cast<std::size_t>(width) + 1, '#');
-    const auto n = static_cast<long long>(scaled);
-    const unsigned long long mag =
-        n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
-    std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));
-    frac = std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
-    std::string s = n < 0 ? "-" : "";
-    s += std::to_string(mag / static_cast<unsigned long long>(scale));
-    if (decimals > 0) s += "." + frac;
-    return padLeft(s, static_cast<std::size_t>(width));
-}
-
-MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
-                         const MolfileOptions& options) {
-    std::unordered_map<int, int> number; // atom id -> 1-based number
+// 1-based numbers of the sheet's atoms, by id.
+std::unordered_map<int, int> atomNumbers(const Mol& mol) {
+    std::unordered_map<int, int> number;
     for (std::size_t i = 0; i < mol.atoms.size(); ++i)
         number.emplace(mol.atoms[i].id, static_cast<int>(i) + 1);
+    return number;
+}
+
+// The sheet's own atoms: labels that are no element (fragments among them) as R atoms with the
+// label as alias, depths from their 3D components.
+std::vector<OutAtom> sheetAtoms(const Mol& mol, const FragmentRegistry& frags) {
     const auto depth = componentDepths(mol);
-
-    // Neighbour positions, for the direction a spelled-out group grows in.
-    std::vector<std::vector<Point>> neighbours(mol.atoms.size());
-    for (const auto& b : mol.bonds) {
-        auto ia = number.find(b.a), ib = number.find(b.b);
-        if (ia == number.end() || ib == number.end()) continue;
-        const Atom& A = mol.atoms[static_cast<std::size_t>(ia->second - 1)];
-        const Atom& B = mol.atoms[static_cast<std::size_t>(ib->second - 1)];
-        neighbours[static_cast<std::size_t>(ia->second - 1)].push_back({B.x, B.y});
-        neighbours[static_cast<std::size_t>(ib->second - 1)].push_back({A.x, A.y});
-    }
-
     std::vector<OutAtom> atoms;
-    std::vector<OutBond> extraBonds;
-    std::vector<Group> groups;
     atoms.reserve(mol.atoms.size());
     for (const auto& a : mol.atoms) {
         OutAtom o;
@@ -128,8 +100,37 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
         }
         atoms.push_back(std::move(o));
     }
-    // Groups are spelled out after the sheet's own atoms and bonds, so those keep their
-    // numbers; the label's own number goes to the group's attachment atom.
+    return atoms;
+}
+
+// Each atom's neighbour positions, for the direction a spelled-out group grows in.
+std::vector<std::vector<Point>> neighbourPoints(const Mol& mol,
+                                                const std::unordered_map<int, int>& number) {
+    std::vector<std::vector<Point>> neighbours(mol.atoms.size());
+    for (const auto& b : mol.bonds) {
+        auto ia = number.find(b.a), ib = number.find(b.b);
+        if (ia == number.end() || ib == number.end()) continue;
+        const Atom& A = mol.atoms[static_cast<std::size_t>(ia->second - 1)];
+        const Atom& B = mol.atoms[static_cast<std::size_t>(ib->second - 1)];
+        neighbours[static_cast<std::size_t>(ia->second - 1)].push_back({B.x, B.y});
+        neighbours[static_cast<std::size_t>(ib->second - 1)].push_back({A.x, A.y});
+    }
+    return neighbours;
+}
+
+struct SpelledGroups {
+    std::vector<OutBond> bonds; // between the groups' own atoms
+    std::vector<Group> groups;
+};
+
+// Fragment labels spelled out as the options expand them, turned to grow away from the label's
+// neighbours and scaled to the bond length. Their atoms come after the sheet's own, which keep
+// their numbers; the label's own number goes to the group's attachment atom.
+SpelledGroups spellOutGroups(const Mol& mol, const FragmentRegistry& frags,
+                             const MolfileOptions& options,
+                             const std::vector<std::vector<Point>>& neighbours,
+                             std::vector<OutAtom>& atoms) {
+    SpelledGroups out;
     for (std::size_t i = 0; i < mol.atoms.size(); ++i) {
         const Atom& a = mol.atoms[i];
         if (!options.expand || !frags.isFragment(a.el)) continue;
@@ -185,13 +186,18 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
             g.atoms.push_back(n);
         }
         for (const auto& b : e->bonds)
-            extraBonds.push_back({local[static_cast<std::size_t>(b.a)],
-                                  local[static_cast<std::size_t>(b.b)], b.order, 0});
-        groups.push_back(std::move(g));
+            out.bonds.push_back({local[static_cast<std::size_t>(b.a)],
+                                 local[static_cast<std::size_t>(b.b)], b.order, 0});
+        out.groups.push_back(std::move(g));
     }
+    return out;
+}
 
+// The sheet's bonds, wedges and hashes turned to start at their stereocentre, then the groups'.
+std::vector<OutBond> bondsOf(const Mol& mol, const std::unordered_map<int, int>& number,
+                             const std::vector<OutBond>& groupBonds) {
     std::vector<OutBond> bonds;
-    bonds.reserve(mol.bonds.size() + extraBonds.size());
+    bonds.reserve(mol.bonds.size() + groupBonds.size());
     for (const auto& b : mol.bonds) {
         auto na = number.find(b.a), nb = number.find(b.b);
         OutBond o{na == number.end() ? 0 : na->second, nb == number.end() ? 0 : nb->second, b.order,
@@ -206,33 +212,34 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
         }
         bonds.push_back(o);
     }
-    bonds.insert(bonds.end(), extraBonds.begin(), extraBonds.end());
+    bonds.insert(bonds.end(), groupBonds.begin(), groupBonds.end());
+    return bonds;
+}
 
-    MolfileText out;
-    if (atoms.size() > kMaxCount || bonds.size() > kMaxCount) {
-        out.error = "A molfile holds at most 999 atoms and 999 bonds; this sheet has " +
-                    std::to_string(atoms.size()) + " atoms and " + std::to_string(bonds.size()) +
-                    " bonds.";
-        return out;
-    }
+// Why the sheet cannot be written as a V2000 molfile; empty when it can.
+std::string whyUnwritable(const std::vector<OutAtom>& atoms, const std::vector<OutBond>& bonds) {
+    if (atoms.size() > kMaxCount || bonds.size() > kMaxCount)
+        return "A molfile holds at most 999 atoms and 999 bonds; this sheet has " +
+               std::to_string(atoms.size()) + " atoms and " + std::to_string(bonds.size()) +
+               " bonds.";
     // Fixed columns hold only so much: a value that would spill into the next column would
     // shift the rest of its line, and another program would read a different molecule.
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         const OutAtom& a = atoms[i];
         for (double v : {a.x, a.y, a.z})
-            if (fixedField(v, 10, 4).size() > 10) {
-                out.error = "Atom " + std::to_string(i + 1) + " lies at " + formatNumber(v) +
-                            ", further out than a molfile's coordinate columns reach "
-                            "(-9999.9999 to 99999.9999).";
-                return out;
-            }
-        if (a.q < -999 || a.q > 9999) {
-            out.error = "Atom " + std::to_string(i + 1) + " has the charge " + std::to_string(a.q) +
-                        ", more than a molfile's charge field holds.";
-            return out;
-        }
+            if (fixedField(v, 10, 4).size() > 10)
+                return "Atom " + std::to_string(i + 1) + " lies at " + formatNumber(v) +
+                       ", further out than a molfile's coordinate columns reach "
+                       "(-9999.9999 to 99999.9999).";
+        if (a.q < -999 || a.q > 9999)
+            return "Atom " + std::to_string(i + 1) + " has the charge " + std::to_string(a.q) +
+                   ", more than a molfile's charge field holds.";
     }
-    // Bonds that cross into each group.
+    return {};
+}
+
+// The bonds (1-based) that cross into each group, for its bond list.
+void markCrossingBonds(std::vector<Group>& groups, const std::vector<OutBond>& bonds) {
     for (auto& g : groups) {
         std::unordered_map<int, bool> inside;
         for (int n : g.atoms)
@@ -241,20 +248,31 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
             if (inside.count(bonds[k].a) != inside.count(bonds[k].b))
                 g.crossing.push_back(static_cast<int>(k) + 1);
     }
+}
 
-    std::string& t = out.text;
+// The header block: name line, program line, comment line and the counts line.
+void appendHeader(std::string& t, std::size_t atomCount, std::size_t bondCount) {
     t += "\n  Bondscape\n\n";
-    t += num(static_cast<long long>(atoms.size()), 3) +
-         num(static_cast<long long>(bonds.size()), 3) + "  0  0  0  0  0  0  0  0999 V2000\n";
+    t += num(static_cast<long long>(atomCount), 3) + num(static_cast<long long>(bondCount), 3) +
+         "  0  0  0  0  0  0  0  0999 V2000\n";
+}
+
+void appendAtomBlock(std::string& t, const std::vector<OutAtom>& atoms) {
     for (const auto& a : atoms) {
         std::string sym = a.symbol;
         if (sym.size() < 3) sym += std::string(3 - sym.size(), ' ');
         t += fixedField(a.x, 10, 4) + fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " + sym +
              " 0  0  0  0  0  0  0  0  0  0  0  0\n";
     }
+}
+
+void appendBondBlock(std::string& t, const std::vector<OutBond>& bonds) {
     for (const auto& b : bonds)
         t += num(b.a, 3) + num(b.b, 3) + num(b.order, 3) + num(b.stereo, 3) + "  0  0  0\n";
+}
 
+// Aliases, charges and radicals.
+void appendAtomProperties(std::string& t, const std::vector<OutAtom>& atoms) {
     // Labels that are no element travel as aliases of an R atom.
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].alias.empty())
@@ -275,8 +293,11 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
     };
     propertyLines("CHG", [](const OutAtom& a) { return a.q; });
     propertyLines("RAD", [](const OutAtom& a) { return a.rad ? 2 : 0; });
+}
 
-    // Spelled-out groups as abbreviation (superatom) groups.
+// Spelled-out groups as abbreviation (superatom) groups: their types and labels, then each
+// group's atoms, crossing bonds and name.
+void appendGroups(std::string& t, const std::vector<Group>& groups) {
     for (std::size_t k = 0; k < groups.size(); k += 8) {
         std::size_t n = std::min<std::size_t>(8, groups.size() - k);
         std::string sty = "M  STY" + num(static_cast<long long>(n), 3);
@@ -306,7 +327,47 @@ MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
         listLines("SBL", g.crossing);
         t += "M  SMT" + index + " " + oneLine(g.label) + "\n";
     }
+}
 
+} // namespace
+
+std::string fixedField(double value, int width, int decimals) {
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double scaled = roundHalfUp(value * static_cast<double>(scale));
+    // Far beyond any column (or not a number): wider than the field, which callers refuse.
+    if (!(std::abs(scaled) < 1e18)) return std::string(static_cast<std::size_t>(width) + 1, '#');
+    const auto n = static_cast<long long>(scaled);
+    const unsigned long long mag =
+        n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+    std::string frac = std::to_string(mag % static_cast<unsigned long long>(scale));
+    frac = std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
+    std::string s = n < 0 ? "-" : "";
+    s += std::to_string(mag / static_cast<unsigned long long>(scale));
+    if (decimals > 0) s += "." + frac;
+    return padLeft(s, static_cast<std::size_t>(width));
+}
+
+MolfileText writeMolfile(const Mol& mol, const FragmentRegistry& frags,
+                         const MolfileOptions& options) {
+    const std::unordered_map<int, int> number = atomNumbers(mol);
+    std::vector<OutAtom> atoms = sheetAtoms(mol, frags);
+    SpelledGroups spelled =
+        spellOutGroups(mol, frags, options, neighbourPoints(mol, number), atoms);
+    const std::vector<OutBond> bonds = bondsOf(mol, number, spelled.bonds);
+
+    MolfileText out;
+    out.error = whyUnwritable(atoms, bonds);
+    if (!out.error.empty()) return out;
+    markCrossingBonds(spelled.groups, bonds);
+
+    std::string& t = out.text;
+    appendHeader(t, atoms.size(), bonds.size());
+    appendAtomBlock(t, atoms);
+    appendBondBlock(t, bonds);
+    appendAtomProperties(t, atoms);
+    appendGroups(t, spelled.groups);
     t += "M  END\n";
     return out;
 }

@@ -3,6 +3,7 @@
 #include "engine/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/disc_stamps.h"
+#include "engine/render/label_typography.h"
 #include "engine/render/text_metrics.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 namespace bondscape {
 namespace {
 
-const char* const kMinus = "\xe2\x88\x92";            // U+2212, the minus sign
 const char* const kEmptyPlaceholder = "\xe2\x98\x90"; // U+2610, an unnamed placeholder
 
 double finiteOr(const std::optional<double>& v, double fallback) {
@@ -125,7 +125,7 @@ void drawDeltaCharge(Surface& s, const RenderContext& ctx, int pos, double fs) {
     s.setFillColor(st.partialInk);
     s.setTextAlign(TextAlign::Center);
     s.setTextBaseline(TextBaseline::Middle);
-    s.fillText(std::string("\xce\xb4") + (minus ? kMinus : "+"), at.x, at.y);
+    s.fillText(std::string("\xce\xb4") + (minus ? kMinusSign : "+"), at.x, at.y);
 }
 
 // The charge with its selection ring, for label size fs (already including the scales).
@@ -336,7 +336,7 @@ std::optional<LonePairRef> lpOrbitHit(const RenderContext& ctx, double px, doubl
 void drawChargeBadge(Surface& s, double x, double y, int q, double fs, const Rgba& col,
                      bool circled, const FrameStyle& st) {
     if (q == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
-    const std::string sign = q > 0 ? "+" : kMinus;
+    const std::string sign = q > 0 ? "+" : kMinusSign;
     const int mag = std::abs(q);
     const double k = st.chargeSize;
     s.save();

@@ -12,37 +12,12 @@
 namespace bondscape {
 namespace {
 
-struct V {
-    double x = 0, y = 0;
-};
-V operator+(V a, V b) {
-    return {a.x + b.x, a.y + b.y};
-}
-V operator-(V a, V b) {
-    return {a.x - b.x, a.y - b.y};
-}
-V operator*(V a, double k) {
-    return {a.x * k, a.y * k};
-}
-double dot(V a, V b) {
-    return a.x * b.x + a.y * b.y;
-}
-double norm(V a) {
-    return std::hypot(a.x, a.y);
-}
-V of(const Point& p) {
-    return {p.x, p.y};
-}
-bool finite(V a) {
-    return std::isfinite(a.x) && std::isfinite(a.y);
-}
-
 // One bond's derived drawing values.
 struct BondGeom {
     int ia = -1, ib = -1;
     int idA = 0, idB = 0;
-    V e1, e2;       // trimmed ends
-    V u, p;         // unit direction a->b and its left normal
+    Point e1, e2;   // trimmed ends
+    Point u, p;     // unit direction a->b and its left normal
     double len = 0; // centre to centre
 };
 
@@ -50,9 +25,9 @@ struct BondGeom {
 bool bondGeom(const RenderContext& ctx, int bond, BondGeom& g) {
     const BondFacts& f = ctx.data.bonds()[static_cast<std::size_t>(bond)];
     if (f.ia < 0 || f.ib < 0) return false;
-    const V p1 = of(ctx.pts[static_cast<std::size_t>(f.ia)]);
-    const V p2 = of(ctx.pts[static_cast<std::size_t>(f.ib)]);
-    const V d = p2 - p1;
+    const Point p1 = ctx.pts[static_cast<std::size_t>(f.ia)];
+    const Point p2 = ctx.pts[static_cast<std::size_t>(f.ib)];
+    const Point d = p2 - p1;
     const double len = norm(d);
     // Zero-length bonds have no direction; non-finite positions no place.
     if (!(len > 1e-6) || !std::isfinite(len) || !finite(p1)) return false;
@@ -73,7 +48,7 @@ bool bondGeom(const RenderContext& ctx, int bond, BondGeom& g) {
 
 // Every straight bond stroke: a plain line, or with the sketch amount a quadratic curve whose
 // wobble depends only on the atom ids and the salt.
-void sketchLine(Surface& s, const RenderContext& ctx, V a, V b, V p, const BondGeom& g,
+void sketchLine(Surface& s, const RenderContext& ctx, Point a, Point b, Point p, const BondGeom& g,
                 double salt) {
     const double k = ctx.style.sketch;
     s.beginPath();
@@ -83,9 +58,9 @@ void sketchLine(Surface& s, const RenderContext& ctx, V a, V b, V p, const BondG
     } else {
         const double sc = ctx.style.sc;
         const double h = sketchHash(g.idA * 12.9898 + g.idB * 78.233 + salt * 37.719);
-        const V mid = (a + b) * 0.5 + p * ((h - 0.5) * 3.2 * sc * k);
-        const V a2 = a + p * ((fract(97 * h) - 0.5) * 1.6 * sc * k);
-        const V b2 = b + p * ((fract(131 * h) - 0.5) * 1.6 * sc * k);
+        const Point mid = (a + b) * 0.5 + p * ((h - 0.5) * 3.2 * sc * k);
+        const Point a2 = a + p * ((fract(97 * h) - 0.5) * 1.6 * sc * k);
+        const Point b2 = b + p * ((fract(131 * h) - 0.5) * 1.6 * sc * k);
         s.moveTo(a2.x, a2.y);
         s.quadraticCurveTo(mid.x, mid.y, b2.x, b2.y);
     }
@@ -95,30 +70,30 @@ void sketchLine(Surface& s, const RenderContext& ctx, V a, V b, V p, const BondG
 // The inner line of a double bond, shortened so that it ends where the offset line meets the
 // bisector of the corner with the neighbouring bond (Kekulé rings never cross their lines).
 bool shortenedInner(const RenderContext& ctx, int bond, const BondGeom& g, int side, double offset,
-                    V& from, V& to) {
-    const V S = g.p * (side * offset);
-    const V n = g.p * side;
+                    Point& from, Point& to) {
+    const Point S = g.p * (side * offset);
+    const Point n = g.p * side;
     const double gap = std::abs(offset);
-    const V along = g.e2 - g.e1;
+    const Point along = g.e2 - g.e1;
     const double L = norm(along);
     if (!(L > 1e-9)) return false;
-    const V U = along * (1 / L);
+    const Point U = along * (1 / L);
     const double r = ctx.style.doubleLength;
     const double f = (1 - r) / 2;
     const bool smallRing = ctx.data.bonds()[static_cast<std::size_t>(bond)].smallRing;
     const double minFrac = smallRing ? f : std::min(f, 0.16);
     const MolGraph& graph = ctx.data.graph();
-    const auto inset = [&](int x, int other, V e, V du) {
+    const auto inset = [&](int x, int other, Point e, Point du) {
         double t = L * minFrac;
         bool found = false;
         double best = -std::numeric_limits<double>::infinity();
-        V bestV;
+        Point bestV;
         for (const auto& nb : graph.neighbors(x)) {
             if (nb.bond == bond || nb.atom == other) continue;
-            const V d = of(ctx.pts[static_cast<std::size_t>(nb.atom)]) - e;
+            const Point d = ctx.pts[static_cast<std::size_t>(nb.atom)] - e;
             const double dl = norm(d);
             if (!(dl > 1e-9)) continue;
-            const V v = d * (1 / dl);
+            const Point v = d * (1 / dl);
             if (dot(v, n) > best) {
                 best = dot(v, n);
                 bestV = v;
@@ -126,10 +101,10 @@ bool shortenedInner(const RenderContext& ctx, int bond, const BondGeom& g, int s
             }
         }
         if (found) {
-            const V bis = du + bestV;
+            const Point bis = du + bestV;
             const double bl = norm(bis);
             if (bl > 1e-9) {
-                const V B = bis * (1 / bl);
+                const Point B = bis * (1 / bl);
                 const double bn = dot(B, n);
                 if (std::abs(bn) > 0.08) {
                     const double lambda = gap / bn;
@@ -229,7 +204,7 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
 
     const double lambda = st.wedgeLength;
     const double tau = st.wedgeTaper;
-    const V Q = g.e1 + (g.e2 - g.e1) * lambda;
+    const Point Q = g.e1 + (g.e2 - g.e1) * lambda;
     const auto continuation = [&] {
         if (lambda >= 0.999) return;
         s.setLineDash({});
@@ -249,10 +224,10 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
             j1 = (fract(97 * h) - 0.5) * 1.4 * sc * st.sketch;
             j2 = (fract(131 * h) - 0.5) * 1.4 * sc * st.sketch;
         }
-        const V a1 = g.e1 + g.p * (wv + j1);
-        const V q1 = Q + g.p * (wv * (1 - tau));
-        const V q2 = Q - g.p * (wv * (1 - tau));
-        const V a2 = g.e1 - g.p * (wv + j2);
+        const Point a1 = g.e1 + g.p * (wv + j1);
+        const Point q1 = Q + g.p * (wv * (1 - tau));
+        const Point q2 = Q - g.p * (wv * (1 - tau));
+        const Point a2 = g.e1 - g.p * (wv + j2);
         s.beginPath();
         s.moveTo(a1.x, a1.y);
         s.lineTo(q1.x, q1.y);
@@ -269,7 +244,7 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
         const int n = st.hashRungs;
         for (int i = 1; i <= n; ++i) {
             const double t = static_cast<double>(i) / n;
-            const V C = Q - (Q - g.e1) * t;
+            const Point C = Q - (Q - g.e1) * t;
             const double w = st.hashWidth * sc * ((1 - tau) + tau * t);
             sketchLine(s, ctx, C + g.p * w, C - g.p * w, g.p, g, i);
         }
@@ -291,7 +266,7 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
                 const double h = sketchHash(g.idA * 12.9898 + g.idB * 78.233 + i * 3.71);
                 amp += (h - 0.5) * 1.1 * sc * st.sketch;
             }
-            const V pt = g.e1 + (g.e2 - g.e1) * T + g.p * amp;
+            const Point pt = g.e1 + (g.e2 - g.e1) * T + g.p * amp;
             if (i == 0)
                 s.moveTo(pt.x, pt.y);
             else
@@ -306,7 +281,7 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
 
     if (order == 3) {
         sketchLine(s, ctx, g.e1, g.e2, g.p, g, 0);
-        const V o = g.p * (1.6 * off);
+        const Point o = g.p * (1.6 * off);
         sketchLine(s, ctx, g.e1 + o, g.e2 + o, g.p, g, 1);
         sketchLine(s, ctx, g.e1 - o, g.e2 - o, g.p, g, 2);
     } else if (order == 2) {
@@ -322,14 +297,14 @@ void drawBond(Surface& s, const RenderContext& ctx, int bond, const Rgba& ink, d
             s.setLineWidth(outerW);
             s.setLineCap(capFor(outerW));
             sketchLine(s, ctx, g.e1, g.e2, g.p, g, 0);
-            V from, to;
+            Point from, to;
             if (shortenedInner(ctx, bond, g, side, 2 * off, from, to)) {
                 s.setLineWidth(innerW);
                 s.setLineCap(capFor(innerW));
                 sketchLine(s, ctx, from, to, g.p, g, 1);
             }
         } else {
-            const V o = g.p * off;
+            const Point o = g.p * off;
             s.setLineWidth(outerW);
             s.setLineCap(capFor(outerW));
             sketchLine(s, ctx, g.e1 + o, g.e2 + o, g.p, g, 0);
@@ -372,13 +347,13 @@ void drawStyledBondJoinPatches(Surface& s, const RenderContext& ctx, const Rgba&
         if (j1 != j2 || !(c1 == c2)) continue;
         const int pFar = graph.endA(bonds[0]) == x ? graph.endB(bonds[0]) : graph.endA(bonds[0]);
         const int nFar = graph.endA(bonds[1]) == x ? graph.endB(bonds[1]) : graph.endA(bonds[1]);
-        const V P = of(ctx.pts[static_cast<std::size_t>(pFar)]);
-        const V Vx = of(ctx.pts[static_cast<std::size_t>(x)]);
-        const V N = of(ctx.pts[static_cast<std::size_t>(nFar)]);
+        const Point P = ctx.pts[static_cast<std::size_t>(pFar)];
+        const Point Vx = ctx.pts[static_cast<std::size_t>(x)];
+        const Point N = ctx.pts[static_cast<std::size_t>(nFar)];
         const double l1 = norm(Vx - P), l2 = norm(N - Vx);
         if (!(l1 > 1e-6) || !(l2 > 1e-6) || !finite(Vx)) continue;
-        const V d1 = (Vx - P) * (1 / l1), d2 = (N - Vx) * (1 / l2);
-        const V e1{-d1.y, d1.x}, e2{-d2.y, d2.x};
+        const Point d1 = (Vx - P) * (1 / l1), d2 = (N - Vx) * (1 / l2);
+        const Point e1{-d1.y, d1.x}, e2{-d2.y, d2.x};
         const double h1 = objectWidth(b1, st, lw) / 2, h2 = objectWidth(b2, st, lw) / 2;
         const double hMax = std::max(h1, h2);
         s.setFillColor(c1);
@@ -389,7 +364,7 @@ void drawStyledBondJoinPatches(Surface& s, const RenderContext& ctx, const Rgba&
             s.fill();
             continue;
         }
-        V pp[2], qq[2], mm[2];
+        Point pp[2], qq[2], mm[2];
         bool miter[2] = {false, false};
         for (int k = 0; k < 2; ++k) {
             const double sigma = k == 0 ? 1 : -1;
@@ -398,7 +373,7 @@ void drawStyledBondJoinPatches(Surface& s, const RenderContext& ctx, const Rgba&
             // Where the line through pp along d1 meets the line through qq along d2.
             const double den = d1.x * d2.y - d1.y * d2.x;
             if (std::abs(den) < 1e-9) continue;
-            const V w = qq[k] - pp[k];
+            const Point w = qq[k] - pp[k];
             const double t = (w.x * d2.y - w.y * d2.x) / den;
             mm[k] = pp[k] + d1 * t;
             miter[k] = finite(mm[k]) && norm(mm[k] - Vx) <= 3 * hMax;
@@ -432,15 +407,15 @@ void drawStyledBondJoinPatches(Surface& s, const RenderContext& ctx, const Rgba&
         for (int end = 0; end < 2; ++end) {
             const int pos = end == 0 ? g.ia : g.ib;
             if (ctx.factsAt(pos).degree != 1) continue;
-            const V e = end == 0 ? g.e1 : g.e2;
-            const V out = end == 0 ? g.u * -1 : g.u;
+            const Point e = end == 0 ? g.e1 : g.e2;
+            const Point out = end == 0 ? g.u * -1 : g.u;
             s.beginPath();
             if (cap == LineCap::Round) {
                 s.moveTo(e.x + h, e.y);
                 s.arc(e.x, e.y, h, 0, 6.3, false);
             } else {
-                const V a = e + g.p * h, b2 = e + g.p * h + out * h, c = e - g.p * h + out * h,
-                        d = e - g.p * h;
+                const Point a = e + g.p * h, b2 = e + g.p * h + out * h, c = e - g.p * h + out * h,
+                            d = e - g.p * h;
                 s.moveTo(a.x, a.y);
                 s.lineTo(b2.x, b2.y);
                 s.lineTo(c.x, c.y);

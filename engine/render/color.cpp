@@ -290,7 +290,7 @@ std::optional<double> alphaOf(const Arg& a) {
 
 std::optional<double> hueOf(const Arg& a) {
     if (a.unit.empty() || a.unit == "deg") return a.value;
-    if (a.unit == "rad") return a.value * 180 / kPi;
+    if (a.unit == "rad") return toDegrees(a.value);
     if (a.unit == "grad") return a.value * 0.9;
     if (a.unit == "turn") return a.value * 360;
     return std::nullopt;
@@ -362,7 +362,7 @@ std::optional<Rgba> oklchFunction(const std::vector<Arg>& args) {
     if (!hue) return std::nullopt;
     L = std::clamp(L, 0.0, 1.0);
     C = std::max(0.0, C);
-    const double hr = *hue * kPi / 180;
+    const double hr = toRadians(*hue);
     const double a = C * std::cos(hr), b = C * std::sin(hr);
     const double l_ = L + 0.3963377774 * a + 0.2158037573 * b;
     const double m_ = L - 0.1055613458 * a - 0.0638541728 * b;

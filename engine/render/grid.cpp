@@ -216,7 +216,7 @@ void drawGrid(Surface& s, const ThemeVars& theme, const ViewTransform& view, dou
         // found from its corners, so the grid has no gaps however far the view is panned.
         const double reach = W + H;
         for (double deg : {0.0, 60.0, 120.0}) {
-            const double a = deg * kPi / 180;
+            const double a = toRadians(deg);
             const double dx = std::cos(a), dy = std::sin(a);
             const double nx = -dy, ny = dx;
             double kMin = 1e300, kMax = -1e300;

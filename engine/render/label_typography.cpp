@@ -1,5 +1,6 @@
 #include "engine/render/label_typography.h"
 
+#include "engine/ascii.h"
 #include "engine/chemistry/elements.h"
 
 #include <algorithm>
@@ -9,22 +10,10 @@
 namespace bondscape {
 namespace {
 
-const char* const kMinus = "\xe2\x88\x92"; // U+2212
-
 // Group abbreviations read as one piece, longest first so that TBDMS wins over TBS.
 constexpr std::array<std::string_view, 25> kAbbreviations = {
     "TBDMS", "TIPS", "Fmoc", "TBS", "TMS", "TES", "Boc", "Cbz", "Piv", "Mes", "Tol", "Me", "Et",
     "Pr",    "Bu",   "Ph",   "Bn",  "Bz",  "Ac",  "Ts",  "Ms",  "Tf",  "Tr",  "Cy",  "Ns"};
-
-bool upper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool lower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Length of the UTF-8 character starting at byte i.
 std::size_t charLength(std::string_view s, std::size_t i) {
@@ -46,10 +35,10 @@ std::size_t lastCharStart(std::string_view s) {
 std::size_t headAt(std::string_view s, std::size_t i) {
     for (std::string_view abbr : kAbbreviations)
         if (s.substr(i, abbr.size()) == abbr &&
-            (i + abbr.size() == s.size() || !lower(s[i + abbr.size()])))
+            (i + abbr.size() == s.size() || !isLower(s[i + abbr.size()])))
             return abbr.size();
-    if (i < s.size() && upper(s[i])) {
-        if (i + 1 < s.size() && lower(s[i + 1]) && elementInfo(s.substr(i, 2))) return 2;
+    if (i < s.size() && isUpper(s[i])) {
+        if (i + 1 < s.size() && isLower(s[i + 1]) && elementInfo(s.substr(i, 2))) return 2;
         if (elementInfo(s.substr(i, 1))) return 1;
     }
     return 0;
@@ -58,7 +47,7 @@ std::size_t headAt(std::string_view s, std::size_t i) {
 bool abbreviationAt(std::string_view s, std::size_t i) {
     return std::any_of(kAbbreviations.begin(), kAbbreviations.end(), [&](std::string_view abbr) {
         return s.substr(i, abbr.size()) == abbr &&
-               (i + abbr.size() == s.size() || !lower(s[i + abbr.size()]));
+               (i + abbr.size() == s.size() || !isLower(s[i + abbr.size()]));
     });
 }
 
@@ -81,7 +70,7 @@ std::optional<std::vector<FormulaUnit>> readUnits(std::string_view s) {
             u.head = std::string(s.substr(i, j - i + 1));
             i = j + 1;
         } else if ((c == 'i' || c == 'n' || c == 's' || c == 't') && i + 1 < s.size() &&
-                   upper(s[i + 1]) && abbreviationAt(s, i + 1)) {
+                   isUpper(s[i + 1]) && abbreviationAt(s, i + 1)) {
             // iPr, tBu, nBu, sBu: the prefix belongs to the group it names.
             const std::size_t n = headAt(s, i + 1);
             u.head = std::string(s.substr(i, n + 1));
@@ -92,7 +81,7 @@ std::optional<std::vector<FormulaUnit>> readUnits(std::string_view s) {
             u.head = std::string(s.substr(i, n));
             i += n;
         }
-        while (i < s.size() && digit(s[i]))
+        while (i < s.size() && isDigit(s[i]))
             u.count += s[i++];
         units.push_back(std::move(u));
     }
@@ -113,8 +102,8 @@ void appendHead(std::vector<LabelRun>& runs, std::string_view head) {
     std::size_t i = 0;
     while (i < head.size()) {
         std::size_t j = i;
-        const bool digits = digit(head[i]);
-        while (j < head.size() && digit(head[j]) == digits)
+        const bool digits = isDigit(head[i]);
+        while (j < head.size() && isDigit(head[j]) == digits)
             ++j;
         appendText(runs, head.substr(i, j - i), digits ? RunKind::Subscript : RunKind::Normal);
         i = j;
@@ -153,8 +142,8 @@ std::optional<CondensedFormula> readCondensedFormula(std::string_view label) {
         if (body.back() == '+' || body.back() == '-') {
             f.charge.insert(0, 1, body.back());
             body.remove_suffix(1);
-        } else if (body.size() >= 3 && body.substr(body.size() - 3) == kMinus) {
-            f.charge.insert(0, kMinus);
+        } else if (body.size() >= 3 && body.substr(body.size() - 3) == kMinusSign) {
+            f.charge.insert(0, kMinusSign);
             body.remove_suffix(3);
         } else {
             break;
@@ -198,7 +187,7 @@ LabelLayoutText groupLabelLayout(std::string_view label, bool reversed) {
     std::string charge;
     for (std::size_t i = 0; i < formula->charge.size();) {
         if (formula->charge[i] == '-') {
-            charge += kMinus;
+            charge += kMinusSign;
             ++i;
         } else if (formula->charge[i] == '+') {
             charge += '+';

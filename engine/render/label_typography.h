@@ -12,6 +12,9 @@
 
 namespace bondscape {
 
+// The typographic minus (U+2212) that charges are set with.
+inline constexpr const char* kMinusSign = "\xe2\x88\x92";
+
 enum class RunKind { Normal, Subscript, Superscript };
 
 struct LabelRun {

@@ -13,14 +13,6 @@
 #include <cmath>
 
 namespace bondscape {
-namespace {
-
-double deg(double rad) {
-    return rad * 180 / kPi;
-}
-
-} // namespace
-
 PainterSurface::PainterSurface(QPainter& painter, double width, double height)
     : painter_(painter), width_(width), height_(height) {
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -72,7 +64,7 @@ void PainterSurface::scale(double sx, double sy) {
 }
 void PainterSurface::rotate(double radians) {
     const QTransform before = painter_.transform();
-    painter_.rotate(deg(radians));
+    painter_.rotate(toDegrees(radians));
     carryPath(before);
 }
 
@@ -151,7 +143,7 @@ void PainterSurface::arc(double cx, double cy, double r, double start, double en
     else
         path_.lineTo(first);
     // Qt counts angles counter-clockwise on screen; the canvas clockwise (y down).
-    path_.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -deg(start), -deg(sweep));
+    path_.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -toDegrees(start), -toDegrees(sweep));
     if (fresh && std::abs(sweep) >= tau - 1e-9) soleCircle_ = QRectF(cx - r, cy - r, 2 * r, 2 * r);
 }
 

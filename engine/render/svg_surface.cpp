@@ -11,8 +11,6 @@
 namespace bondscape {
 namespace {
 
-constexpr double kTau = 2 * kPi;
-
 const char* capName(LineCap c) {
     return c == LineCap::Round ? "round" : c == LineCap::Square ? "square" : "butt";
 }

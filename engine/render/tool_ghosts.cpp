@@ -12,15 +12,13 @@
 namespace bondscape {
 namespace {
 
-constexpr double kTau = 2 * kPi;
-
 std::optional<Point> atomScreen(const RenderContext& ctx, int id) {
     const int pos = ctx.mol.atomIndex(id);
     if (pos < 0) return std::nullopt;
     return ctx.pts[static_cast<std::size_t>(pos)];
 }
 
-void circle(Surface& s, Point c, double r) {
+void ghostCircle(Surface& s, Point c, double r) {
     s.beginPath();
     s.arc(c.x, c.y, r, 0, kTau);
 }
@@ -37,7 +35,7 @@ void accentPen(Surface& s, const RenderContext& ctx, double width, double alpha)
 void ringAround(Surface& s, const RenderContext& ctx, Point c, double alpha) {
     accentPen(s, ctx, 2, alpha);
     s.setLineDash({});
-    circle(s, c, 16);
+    ghostCircle(s, c, 16);
     s.stroke();
 }
 
@@ -73,7 +71,7 @@ void drawBondPreview(Surface& s, const RenderContext& ctx, const BondPlan& plan,
         ringAround(s, ctx, *target, 0.9);
     } else {
         s.setGlobalAlpha(0.9);
-        circle(s, e, 4.5);
+        ghostCircle(s, e, 4.5);
         s.fill();
     }
     s.restore();
@@ -99,7 +97,7 @@ void drawRingPreview(Surface& s, const RenderContext& ctx, const RingPlan& plan,
     s.setGlobalAlpha(0.85);
     for (std::size_t i = 0; i < verts.size(); ++i) {
         if (plan.verts[i].id && !plan.overlay) continue;
-        circle(s, ctx.view.toScreen(verts[i]), 3.2);
+        ghostCircle(s, ctx.view.toScreen(verts[i]), 3.2);
         s.fill();
     }
     if (plan.hiAtom) {
@@ -134,7 +132,7 @@ void drawChainGhost(Surface& s, const RenderContext& ctx, const std::vector<Poin
     s.stroke();
     s.setLineDash({});
     for (const Point& m : pts) {
-        circle(s, ctx.view.toScreen(m), 4.5 * sc);
+        ghostCircle(s, ctx.view.toScreen(m), 4.5 * sc);
         s.fill();
     }
     s.restore();

@@ -1,5 +1,6 @@
 #include "engine/smiles/smiles_writer.h"
 
+#include "engine/ascii.h"
 #include "engine/chemistry/structure_formula.h"
 #include "engine/chemistry/valence.h"
 
@@ -73,10 +74,6 @@ struct SplitExpansion {
     std::string head;
     std::string rest;
 };
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::optional<SplitExpansion> splitExpansion(const std::string& e) {
     std::size_t i = 0;

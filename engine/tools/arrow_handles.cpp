@@ -1,5 +1,6 @@
 #include "engine/tools/arrow_handles.h"
 
+#include "engine/arrow_kind.h"
 #include "engine/render/render_context.h"
 #include "engine/settings.h"
 #include "engine/tools/arrow_picks.h"
@@ -8,10 +9,6 @@
 
 namespace bondscape {
 namespace {
-
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 Json vectorJson(Point v) {
     return Json::array({v.x, v.y});
@@ -198,7 +195,7 @@ std::unique_ptr<Gesture> pressSelectedArrowHandle(ToolHost& e, const PointerEven
             p1 = ends->second;
             if (rxnBends(ar))
                 if (const auto b = rxnArrowCurve(scene, t, ar)) {
-                    if (ar.type == "curvedrxn") bowAt = b->peak;
+                    if (arrowShapeOf(ar.type).alwaysBent) bowAt = b->peak;
                     mid = Point{(b->p0.x + b->p1.x) / 2, (b->p0.y + b->p1.y) / 2};
                     const Point d{b->p1.x - b->p0.x, b->p1.y - b->p0.y};
                     const double l = std::hypot(d.x, d.y);

@@ -3,6 +3,7 @@
 // adds it as one step. Mechanism arrows bow the way the drag swings; free reaction-arrow heads
 // snap to clean angles, and a click drops a default diagonal arrow. Symbols are placed by one
 // press, with their ghost following the pointer.
+#include "engine/arrow_kind.h"
 #include "engine/document_json.h"
 #include "engine/render/arrow_draw.h"
 #include "engine/render/render_context.h"
@@ -16,10 +17,6 @@
 
 namespace bondscape {
 namespace {
-
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 class ArrowToolBase;
 
@@ -48,7 +45,8 @@ public:
     // Each tool draws its own kind of arrow: switching to it arms a type of that kind.
     void activate(ToolHost& host, const Tool* /*previous*/) override {
         std::string& type = host.mutableEditSettings().arrowType;
-        if (isMechanismArrowType(type) != mechanism_) type = mechanism_ ? "curved" : "forward";
+        if (isMechanismArrowType(type) != mechanism_)
+            type = arrowTypeName(mechanism_ ? ArrowKind::Curly : ArrowKind::Forward);
     }
 
     void dropCues(ToolHost& host) override {
@@ -102,7 +100,7 @@ public:
             });
         ar.to = Anchor::atPoint(at.x, at.y);
         const std::string& kind = mechanism_ ? s.defCurlyCurveKind : s.defCurveKind;
-        if (kind != "bow" && (mechanism_ || ar.type == "curvedrxn")) ar.curveKind = kind;
+        if (kind != "bow" && (mechanism_ || arrowShapeOf(ar.type).alwaysBent)) ar.curveKind = kind;
         preview_ = ar;
         path_ = {at};
         ghost_.reset();
@@ -159,7 +157,7 @@ void ArrowDrawGesture::track(ToolHost& e, const PointerEvent& ev, bool releasing
                     // A click: a default diagonal arrow, down and to the right.
                     ar.to = Anchor::atPoint(tail->x + 2 * BL, tail->y - 1.2 * BL);
                 }
-                if (ar.type == "curvedrxn") {
+                if (arrowShapeOf(ar.type).alwaysBent) {
                     const auto h = anchorPos(scene, ar.to);
                     ar.bow = tail && h ? 0.18 * dist(*tail, *h) : 0;
                     ar.bowSide = 1;

@@ -70,10 +70,6 @@ bool erase(Mol& mol, const Doomed& d, bool anyElementStranded) {
     return true;
 }
 
-double distance(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 // Everything within r pixels of the screen point (the brush).
 void underBrush(const ToolHost& e, Point s, double r, Doomed& d) {
     const Mol& mol = e.mol();
@@ -85,9 +81,9 @@ void underBrush(const ToolHost& e, Point s, double r, Doomed& d) {
             d.arrows.insert(static_cast<int>(i));
     }
     for (const Text& t : mol.texts)
-        if (distance(v.toScreen(t.x, t.y), s) <= r) d.texts.insert(t.id);
+        if (dist(v.toScreen(t.x, t.y), s) <= r) d.texts.insert(t.id);
     for (const Atom& a : mol.atoms)
-        if (distance(v.toScreen(a.x, a.y), s) <= r) d.atoms.insert(a.id);
+        if (dist(v.toScreen(a.x, a.y), s) <= r) d.atoms.insert(a.id);
     for (std::size_t i = 0; i < mol.bonds.size(); ++i) {
         const Bond& b = mol.bonds[i];
         const Atom* a = mol.atom(b.a);
@@ -183,7 +179,7 @@ private:
     // Everything under the circle on its way from the last point to this one.
     void sweep(ToolHost& e, Point to) {
         const double r = e.editSettings().eraseBrushR;
-        const double len = distance(last_, to);
+        const double len = dist(last_, to);
         const int steps = std::max(1, static_cast<int>(std::ceil(len / (r / 2))));
         Doomed d;
         for (int i = 0; i <= steps; ++i) {

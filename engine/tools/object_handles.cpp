@@ -1,6 +1,7 @@
 #include "engine/tools/object_handles.h"
 
 #include "engine/geometry/selection_geometry.h"
+#include "engine/numeric.h"
 #include "engine/render/bracket_draw.h"
 #include "engine/render/image_draw.h"
 #include "engine/render/text_draw.h"
@@ -8,12 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace bondscape {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 Text* textOf(Mol& mol, int id) {
     for (Text& t : mol.texts)

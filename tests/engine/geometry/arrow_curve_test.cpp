@@ -46,10 +46,6 @@ struct Sheet {
     ViewTransform view{1000, 700, Camera{0, 0, 1}};
 };
 
-double dist(Point a, Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 TEST(ArrowCurveTest, CurlyBowFollowsTheChordWithItsMinimumAndShortArrowBoost) {
     const ArrowTuning t;
     struct Case {
