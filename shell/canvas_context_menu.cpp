@@ -6,13 +6,20 @@
 #include "shell/sheet_canvas.h"
 #include "shell/toast.h"
 
+#include <QKeySequence>
 #include <QMenu>
 
 namespace bondscape {
 namespace {
 
+// Keys as this platform writes them (Ctrl+C here, the command key's symbol on a Mac), the same
+// sequences the window's commands answer to.
+QString keyText(const char* keys) {
+    return QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
+}
+
 QAction* item(QMenu* menu, const QString& label, const char* keys) {
-    return menu->addAction(keys ? label + '\t' + QString::fromUtf8(keys) : label);
+    return menu->addAction(keys ? label + '\t' + keyText(keys) : label);
 }
 
 } // namespace
@@ -20,10 +27,10 @@ QAction* item(QMenu* menu, const QString& label, const char* keys) {
 QMenu* buildCanvasContextMenu(MainWindow& w, QPoint at) {
     Engine& engine = w.canvas()->engine();
     const double px = at.x(), py = at.y();
-    auto toast = [&w](const char* text) {
-        w.toast()->showText(QString::fromUtf8(text), kLongToastMs);
-    };
-    if (engine.copyObjectAt(px, py)) toast("Copied — ⌘V to paste");
+    auto showToast = [&w](const QString& text) { w.toast()->showText(text, kLongToastMs); };
+    auto toast = [showToast](const char* text) { showToast(QString::fromUtf8(text)); };
+    if (engine.copyObjectAt(px, py))
+        showToast(QStringLiteral("Copied — %1 to paste").arg(keyText("Ctrl+V")));
     // What lies under the pointer is read before the press changes the selection.
     const Json valence = engine.valenceWarningAt(px, py);
     const Json superatom = engine.fragmentAtomAt(px, py);
@@ -55,9 +62,9 @@ QMenu* buildCanvasContextMenu(MainWindow& w, QPoint at) {
         menu->addSeparator();
     }
     if (engine.hasSelection()) {
-        QObject::connect(item(menu, QStringLiteral("Copy"), "⌘C"), &QAction::triggered, &w,
+        QObject::connect(item(menu, QStringLiteral("Copy"), "Ctrl+C"), &QAction::triggered, &w,
                          [&w] { w.copySelection(false); });
-        QObject::connect(item(menu, QStringLiteral("Duplicate"), "⌘D"), &QAction::triggered, &w,
+        QObject::connect(item(menu, QStringLiteral("Duplicate"), "Ctrl+D"), &QAction::triggered, &w,
                          [&engine] { engine.duplicateSelection(); });
         QObject::connect(item(menu, QStringLiteral("Display resonance form"), nullptr),
                          &QAction::triggered, &w, [&engine, toast] {
@@ -70,14 +77,14 @@ QMenu* buildCanvasContextMenu(MainWindow& w, QPoint at) {
             QObject::connect(item(menu, QStringLiteral("Create fragment"), nullptr),
                              &QAction::triggered, &w, [&w] { w.createAbbreviation(true); });
         }
-        QObject::connect(item(menu, QStringLiteral("Delete"), "⌫"), &QAction::triggered, &w,
+        QObject::connect(item(menu, QStringLiteral("Delete"), "Delete"), &QAction::triggered, &w,
                          [&engine] { engine.deleteSelected(); });
         menu->addSeparator();
     }
     const QPointF point(px, py);
-    QObject::connect(item(menu, QStringLiteral("Paste"), "⌘V"), &QAction::triggered, &w,
+    QObject::connect(item(menu, QStringLiteral("Paste"), "Ctrl+V"), &QAction::triggered, &w,
                      [&w, point] { w.pasteAt(point); });
-    QAction* all = item(menu, QStringLiteral("Select all"), "⌘A");
+    QAction* all = item(menu, QStringLiteral("Select all"), "Ctrl+A");
     all->setEnabled(!engine.mol().empty());
     QObject::connect(all, &QAction::triggered, &w, [&engine] { engine.selectAll(); });
     return menu;

@@ -347,7 +347,12 @@ TEST_F(WindowControlsTest, ASecondaryPressCopiesThePressedObjectAndOffersItsComm
                            "Create fragment", "Delete", "Paste", "Select all"}));
     EXPECT_TRUE(engine().hasClipboard());
     EXPECT_TRUE(engine().hasSelection());
-    EXPECT_EQ(w->toast()->text(), QString::fromUtf8("Copied — ⌘V to paste"));
+    EXPECT_EQ(w->toast()->text(), QString::fromUtf8("Copied — Ctrl+V to paste"));
+    // Keys read as this platform writes them, as in the window's menus.
+    QStringList keys;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) keys << a->text().section('\t', 1);
+    EXPECT_EQ(keys, (QStringList{"Ctrl+C", "Ctrl+D", "", "", "", "Del", "Ctrl+V", "Ctrl+A"}));
     delete menu;
 
     // On empty paper without a selection: only Paste and Select all.
