@@ -45,7 +45,10 @@ void Engine::setTool(const std::string& requested) {
     if (!next->keepsAtomSet()) sel_.atoms.clear();
     next->activate(toolHost(), prev);
     updateCursor();
-    changed();
+    // A tool switch drops selections and cues but leaves the sheet alone: what the sheet's
+    // caches (rings, chemistry) read stays valid. An edit the old tool finished on leaving
+    // went through the edit gate, which marked what it touched.
+    changed(change::Selection);
 }
 
 void Engine::setElement(const std::string& symbol) {

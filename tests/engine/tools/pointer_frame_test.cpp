@@ -194,7 +194,8 @@ TEST_F(PointerFrameTest, EachRecordSaysWhichKindsChanged) {
     seen = 0;
     engine.setTool("ring");
     EXPECT_TRUE(seen & change::Tool);
-    EXPECT_FALSE(seen & (change::Selection | change::Chemistry | change::View | change::History));
+    EXPECT_FALSE(seen & (change::Document | change::Selection | change::Chemistry | change::View |
+                         change::History));
     // An edit of the sheet's atoms reaches the chemistry summary.
     seen = 0;
     engine.setTool("select");
