@@ -27,10 +27,23 @@ TEST(WindowCommandTable, ToolCommandsComeFromTheToolDescriptors) {
     }
 }
 
-TEST(WindowCommandTable, IdsAreUniqueAndEveryStepNamesAnOperation) {
+TEST(WindowCommandTable, IdsAreUniqueMenusAreOneRunEachAndEveryStepNamesAnOperation) {
     std::set<std::string> ids;
+    // The menus are built in one pass over the table: a menu or submenu left behind does not
+    // come back further down.
+    std::set<std::string> closedMenus, closedSubmenus;
+    const MenuPlace* previous = nullptr;
     for (const WindowCommand& c : windowCommands()) {
         EXPECT_TRUE(ids.insert(c.id).second) << c.id << " is listed twice";
+        if (previous && previous->menu != c.menu.menu) closedMenus.insert(previous->menu);
+        if (previous && (previous->submenu != c.menu.submenu || previous->group != c.menu.group))
+            closedSubmenus.insert(previous->menu + "/" + previous->submenu);
+        EXPECT_FALSE(closedMenus.count(c.menu.menu)) << c.id << " comes after its menu ended";
+        if (!c.menu.submenu.empty()) {
+            EXPECT_FALSE(closedSubmenus.count(c.menu.menu + "/" + c.menu.submenu))
+                << c.id << " comes after its submenu ended";
+        }
+        previous = &c.menu;
         EXPECT_FALSE(c.label.empty()) << c.id;
         for (const CommandStep& step : c.steps) {
             if (step.key.empty()) {
