@@ -1,11 +1,13 @@
-// bondscape-cli run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]: replays operations and
-// input events on an off-screen engine and prints the final state, document and step results.
+// bondscape-cli run SCRIPT.json [--doc FILE] [--size WxH] [--out FILE]: replays operations, the
+// window's commands and input events on an off-screen engine and prints the final state,
+// document and step results.
 #include "cli/cli_common.h"
 #include "engine/headless_host.h"
 #include "engine/json_text.h"
 #include "engine/operations.h"
 #include "src/settings_store.h"
 #include "src/structure_lookup.h"
+#include "src/window_commands.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,6 +53,21 @@ Json runStepUnchecked(Engine& engine, const Json& step, std::size_t index) {
         if (!args.is_array()) args = Json::array({args});
         try {
             return callOperation(engine, op->get<std::string>(), args);
+        } catch (const OperationError& e) {
+            throw CliError(where() + e.what());
+        }
+    }
+    if (auto id = step.find("command"); id != step.end()) {
+        if (!id->is_string()) throw CliError(where() + "\"command\" must be a command id");
+        const WindowCommand* command = findWindowCommand(id->get<std::string>());
+        if (!command)
+            throw CliError(where() + "There is no command named " + id->get<std::string>() + ".");
+        try {
+            CommandOutcome outcome = runWindowCommand(engine, *command);
+            if (outcome.refusal.empty()) return outcome.answer;
+            Json refused = Json::object();
+            refused["refused"] = outcome.refusal;
+            return refused;
         } catch (const OperationError& e) {
             throw CliError(where() + e.what());
         }

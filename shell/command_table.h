@@ -1,10 +1,8 @@
 #pragma once
-// Every command of the window, in registry order: the menus' commands first, menu by menu,
-// then those reached only by shortcut and the command palette.
-#include "engine/json.h"
-
-#include <QString>
-#include <vector>
+// Registers every window command (src/window_commands.h) with the window's registry: the
+// commands with engine steps run through the shared runner, whose refusals become toasts;
+// the window's own commands (dialogs, the clipboard, files, printing, its panels) get their
+// code here, by id.
 
 namespace bondscape {
 
@@ -12,16 +10,5 @@ class CommandRegistry;
 class MainWindow;
 
 void registerWindowCommands(CommandRegistry& registry, MainWindow& window);
-
-// The menus: each entry is a command id, "-" for a separator or ">Title" opening a submenu
-// that runs to the next "<".
-struct MenuLayout {
-    QString title;
-    std::vector<QString> entries;
-};
-const std::vector<MenuLayout>& menuLayout();
-
-// "sel": the engine state shows a selected atom, bond, arrow, text or bracket, or atom set.
-bool stateHasSelection(const Json& state);
 
 } // namespace bondscape

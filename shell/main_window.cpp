@@ -42,6 +42,7 @@
 #include "src/recent_files.h"
 #include "src/settings_store.h"
 #include "src/structure_lookup.h"
+#include "src/window_commands.h"
 #include "styles/app_style.h"
 
 #include <QCloseEvent>
@@ -346,24 +347,31 @@ QMenu* MainWindow::menu(const QString& title) const {
 }
 
 void MainWindow::buildMenus() {
-    for (const MenuLayout& layout : menuLayout()) {
-        QMenu* top = menuBar_->addMenu(layout.title);
-        std::vector<QMenu*> stack{top};
-        for (const QString& entry : layout.entries) {
-            if (entry == "-") {
-                stack.back()->addSeparator();
-            } else if (entry.startsWith('>')) {
-                QMenu* sub = stack.back()->addMenu(entry.mid(1));
-                if (entry == ">Open Recent") recentMenu_ = sub;
-                stack.push_back(sub);
-            } else if (entry == "<") {
-                stack.pop_back();
-            } else if (QAction* a = commands_->action(entry)) {
-                stack.back()->addAction(a);
-            }
+    // Each command sits in its menu in table order; a change of group draws a separator and
+    // neighbours naming one submenu share it.
+    const WindowCommand* previous = nullptr;
+    QMenu* top = nullptr;
+    QMenu* sub = nullptr;
+    for (const WindowCommand& c : windowCommands()) {
+        if (c.menu.menu.empty()) continue;
+        const bool sameMenu = previous && previous->menu.menu == c.menu.menu;
+        const bool sameGroup = sameMenu && previous->menu.group == c.menu.group;
+        if (!sameMenu) {
+            top = menuBar_->addMenu(QString::fromStdString(c.menu.menu));
+            // Marks are recomputed whenever a menu opens, so they are never stale.
+            connect(top, &QMenu::aboutToShow, commands_.get(), &CommandRegistry::refresh);
+        } else if (!sameGroup) {
+            top->addSeparator();
         }
-        // Marks are recomputed whenever a menu opens, so they are never stale.
-        connect(top, &QMenu::aboutToShow, commands_.get(), &CommandRegistry::refresh);
+        if (c.menu.submenu.empty())
+            sub = nullptr;
+        else if (!sameGroup || previous->menu.submenu != c.menu.submenu)
+            sub = top->addMenu(QString::fromStdString(c.menu.submenu));
+        if (QAction* a = commands_->action(QString::fromStdString(c.id)))
+            (sub ? sub : top)->addAction(a);
+        // The recent files are the window's own list, right after Open.
+        if (c.id == "file.open") recentMenu_ = top->addMenu(QStringLiteral("Open Recent"));
+        previous = &c;
     }
     rebuildRecentMenu();
     commands_->refresh();

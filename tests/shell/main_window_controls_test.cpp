@@ -5,7 +5,6 @@
 #include "shell/canvas_context_menu.h"
 #include "shell/command_palette.h"
 #include "shell/command_registry.h"
-#include "shell/command_table.h"
 #include "shell/dock_bar.h"
 #include "shell/fragment_palette.h"
 #include "shell/inplace_editors.h"
@@ -19,6 +18,7 @@
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
 #include "src/settings_store.h"
+#include "src/window_commands.h"
 
 #include <QAbstractButton>
 #include <QDropEvent>
@@ -68,16 +68,18 @@ TEST_F(WindowControlsTest, EveryMenuEntryIsThereWithItsLabelAndShortcut) {
         titles.push_back(a->text());
     EXPECT_EQ(titles,
               (std::vector<QString>{"File", "Edit", "View", "Insert", "Structure", "Help"}));
-    // Every command the menu table names is reachable in its menu.
-    for (const MenuLayout& layout : menuLayout()) {
-        QMenu* menu = w->menu(layout.title);
-        ASSERT_NE(menu, nullptr) << layout.title.toStdString();
-        for (const QString& entry : layout.entries) {
-            if (entry == "-" || entry == "<" || entry.startsWith('>')) continue;
-            QAction* a = w->commands().action(entry);
-            ASSERT_NE(a, nullptr) << entry.toStdString();
-            EXPECT_FALSE(a->associatedObjects().isEmpty()) << entry.toStdString();
-        }
+    // Every command the table places in a menu is reachable in that menu.
+    for (const WindowCommand& c : windowCommands()) {
+        if (c.menu.menu.empty()) continue;
+        QMenu* menu = w->menu(QString::fromStdString(c.menu.menu));
+        ASSERT_NE(menu, nullptr) << c.menu.menu;
+        QAction* a = w->commands().action(QString::fromStdString(c.id));
+        ASSERT_NE(a, nullptr) << c.id;
+        EXPECT_FALSE(a->associatedObjects().isEmpty()) << c.id;
+        QObject* holder = a->associatedObjects().value(0);
+        while (holder && holder != menu)
+            holder = holder->parent();
+        EXPECT_EQ(holder, menu) << c.id << " is not in " << c.menu.menu;
     }
     const std::pair<const char*, const char*> texts[] = {
         {"file.saveAs", "Save As…\tCtrl + Shift + S"},
@@ -90,6 +92,98 @@ TEST_F(WindowControlsTest, EveryMenuEntryIsThereWithItsLabelAndShortcut) {
     };
     for (const auto& [id, text] : texts)
         EXPECT_EQ(action(id)->text(), QString::fromUtf8(text));
+}
+
+// The menus as a chemist reads them: entries with their shortcuts, "(toggle)" after an entry
+// that takes a check mark, "---" for a separator and a submenu's entries indented under it.
+QStringList menuOutline(const QMenu* menu, const QString& indent = {}) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            out << indent + "---";
+        else if (a->menu())
+            out << indent + a->text() + " >" << menuOutline(a->menu(), indent + "  ");
+        else
+            out << indent + a->text() + (a->isCheckable() ? " (toggle)" : "");
+    }
+    return out;
+}
+
+TEST_F(WindowControlsTest, TheMenusHoldTheirEntriesInOrderWithSeparatorsAndSubmenus) {
+    const std::pair<const char*, QStringList> menus[] = {
+        {"File",
+         {"New Sheet\tCtrl + N",
+          "Open…\tCtrl + O",
+          "Open Recent >",
+          "  No recent files yet",
+          "Close Sheet\tCtrl + W",
+          "---",
+          "Save\tCtrl + S",
+          "Save As…\tCtrl + Shift + S",
+          "Save All",
+          "---",
+          "Import Structure…",
+          "Export >",
+          "  Export SVG",
+          "  Export PNG",
+          "  Export MOL",
+          "---",
+          "Page Setup…",
+          "Print…\tCtrl + P",
+          "---",
+          "Exit"}},
+        {"Edit",
+         {"Undo\tCtrl + Z", "Redo\tCtrl + Shift + Z", "---", "Cut\tCtrl + X", "Copy\tCtrl + C",
+          "Paste\tCtrl + V", "Paste in Place", "Duplicate\tCtrl + D", "Delete\tDelete", "---",
+          "Select All\tCtrl + A", "Deselect", "Invert Selection", "---", "Preferences…\tCtrl + ,"}},
+        {"View",
+         {"Zoom In\t+", "Zoom Out\t-", "Actual Size\t0", "Fit Drawing", "Fit Selection", "---",
+          "Show Grid\tG (toggle)", "Snap (toggle)", "---", "Style Panel (toggle)",
+          "Sidebar (toggle)", "Expanded Tabs (toggle)", "---", "Themes…",
+          "Command Palette…\tCtrl + K", "Full Screen\tF11"}},
+        {"Insert",
+         {"Insert Library…\t/", "Structure from SMILES / IUPAC / CAS…", "3D Components…", "---",
+          "Atom\tA", "Bond\tB", "Ring\tR", "3D Molecule\tD", "Charge\tShift + C", "Text\tT",
+          "Curly Arrow\tY", "Reaction Symbols\tX", "Bracket\tK"}},
+        {"Structure",
+         {"Bond Order >",
+          "  Single Bond\t1",
+          "  Double Bond\t2",
+          "  Triple Bond",
+          "Stereochemistry >",
+          "  Wedge (Up)",
+          "  Hash (Down)",
+          "  Wavy",
+          "  Bold",
+          "---",
+          "Tidy Structure",
+          "Rotate 90° Left",
+          "Rotate 90° Right",
+          "Flip Horizontal",
+          "Flip Vertical",
+          "Align >",
+          "  Align left",
+          "  Align hcenter",
+          "  Align right",
+          "  Align top",
+          "  Align vcenter",
+          "  Align bottom",
+          "Distribute Horizontally",
+          "Distribute Vertically",
+          "---",
+          "Aromatic Circle Display (toggle)",
+          "Create Abbreviation…",
+          "Create Fragment…"}},
+        {"Help",
+         {"Keyboard Shortcuts…\tCtrl + Alt + K", "---", "Check for Updates…", "---",
+          "Debug (toggle)", "---", "About Bondscape"}},
+    };
+    for (const auto& [title, entries] : menus) {
+        const QMenu* menu = w->menu(title);
+        ASSERT_NE(menu, nullptr) << title;
+        EXPECT_EQ(menuOutline(menu).join('\n').toStdString(), entries.join('\n').toStdString())
+            << title;
+    }
 }
 
 TEST_F(WindowControlsTest, EnabledRulesFollowTheSheet) {

@@ -1,4 +1,4 @@
-#include "shell/tool_descriptors.h"
+#include "src/tool_descriptors.h"
 
 namespace bondscape {
 
