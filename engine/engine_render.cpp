@@ -177,12 +177,15 @@ std::string Engine::exportSVG(bool selectionOnly, bool transparent) const {
 
 namespace {
 
-// The SVG picture rasterised into PNG bytes, on --mol-bg-solid unless transparent.
+// The picture painted into PNG bytes, on --mol-bg-solid unless transparent.
 std::optional<std::string> pngPicture(const Engine& engine, double scale, bool selectionOnly,
                                       bool transparent) {
     std::optional<Rgba> ground;
     if (!transparent) ground = engine.theme().color("--mol-bg-solid", Rgba{255, 255, 255, 1});
-    return rasterizeSvg(engine.exportSVG(selectionOnly, transparent), scale, ground);
+    const Mol scene = exportScene(engine.mol(), engine.selection(), selectionOnly);
+    return renderPng(SvgExportInput{scene, engine.theme(), engine.fragments(),
+                                    engine.renderOptions(), transparent},
+                     scale, ground);
 }
 
 } // namespace
