@@ -26,6 +26,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
 
 namespace bondscape {
@@ -171,20 +172,18 @@ struct PreparedPicture {
     FrameStyle style;
 };
 
-// A horizontal band of a picture, in picture pixels: what one pass of a raster in bands draws.
-struct PictureBand {
-    double top = 0, bottom = 0;
-};
+RenderContext pictureContext(const SvgExportInput& in, const PreparedPicture& prepared,
+                             const PictureLayout& layout) {
+    return RenderContext(in.scene, prepared.scene.data, prepared.style,
+                         ViewTransform{layout.width, layout.height, layout.cam}, in.opts);
+}
 
-// The picture's drawing: its white ground unless transparent or already laid, then the scene
-// layers; within a band, what lies wholly outside it is left out.
-void drawScene(Surface& surface, const SvgExportInput& in, const PreparedPicture& prepared,
-               const PictureLayout& layout, const std::optional<PictureBand>& band = std::nullopt,
+// The picture's drawing in a context of its layout: its white ground unless transparent or
+// already laid, then the scene layers (what lies wholly outside the context's cull is left
+// out).
+void drawScene(Surface& surface, const SvgExportInput& in, const RenderContext& ctx,
                bool groundLaid = false) {
-    const double W = layout.width, H = layout.height;
-    RenderContext ctx(in.scene, prepared.scene.data, prepared.style,
-                      ViewTransform{W, H, layout.cam}, in.opts);
-    if (band) ctx.cull = RenderContext::Box{0, band->top, W, band->bottom};
+    const double W = ctx.view.width, H = ctx.view.height;
     if (!in.transparent && !groundLaid) {
         surface.setFillColor(Rgba{255, 255, 255, 1});
         surface.fillRect(0, 0, W, H);
@@ -197,6 +196,11 @@ void drawScene(Surface& surface, const SvgExportInput& in, const PreparedPicture
     surface.save();
     drawArrowLayer(surface, ctx, in.theme, in.arrowTuning);
     surface.restore();
+}
+
+void drawScene(Surface& surface, const SvgExportInput& in, const PreparedPicture& prepared,
+               const PictureLayout& layout) {
+    drawScene(surface, in, pictureContext(in, prepared, layout));
 }
 
 // Zoom 1, centred: 30 pixels of margin on every side of the bounds whatever the screen shows.
@@ -403,30 +407,67 @@ std::optional<std::string> renderPng(const SvgExportInput& in, double scale,
         ground = qcolorOf(*background);
 
     // Painted and written a band of rows at a time: the band stays in the cache between
-    // painting and writing, and a large picture is never held whole.
+    // painting and writing, and a large picture is never held whole. While one band is
+    // written (on a thread of its own), the next is painted into the other buffer.
     const int bandRows = std::clamp(kRasterBandPixels / width, 1, height);
-    QImage band(width, bandRows, QImage::Format_ARGB32_Premultiplied);
-    if (band.isNull()) return std::nullopt;
-    PngEncoder png(width, height, band.dotsPerMeterX(), band.dotsPerMeterY());
-    for (int top = 0; top < height; top += bandRows) {
-        const int rows = std::min(bandRows, height - top);
-        band.fill(ground);
-        if (layout || (!covered && background)) {
-            QPainter painter(&band);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.translate(0, -top);
-            painter.scale(scale, scale);
-            if (!covered && background) painter.fillRect(QRectF(0, 0, W, H), qcolorOf(*background));
-            if (layout) {
-                PainterSurface surface(painter, W, H);
-                drawScene(surface, in, *prepared, *layout,
-                          PictureBand{top / scale, (top + rows) / scale}, covered && whiteGround);
-            }
-        }
-        png.addRows(reinterpret_cast<const std::uint32_t*>(band.constBits()),
-                    static_cast<std::size_t>(band.bytesPerLine()) / 4, rows);
+    const int bands = (height + bandRows - 1) / bandRows;
+    QImage buffers[2];
+    for (int i = 0; i < std::min(bands, 2); ++i) {
+        buffers[i] = QImage(width, bandRows, QImage::Format_ARGB32_Premultiplied);
+        if (buffers[i].isNull()) return std::nullopt;
     }
-    return png.finish();
+    PngEncoder png(width, height, buffers[0].dotsPerMeterX(), buffers[0].dotsPerMeterY());
+    // One frame for every band, each band drawing what reaches into it.
+    std::optional<RenderContext> ctx;
+    if (layout) ctx.emplace(pictureContext(in, *prepared, *layout));
+    // The writing of the band last painted into each buffer; each waits for the one before
+    // and lays the ground again behind it.
+    const QRgb groundPixel = qPremultiply(ground.rgba());
+    std::shared_future<void> writing[2];
+    try {
+        for (int k = 0; k < bands; ++k) {
+            QImage& band = buffers[k % 2];
+            if (writing[k % 2].valid()) writing[k % 2].get();
+            const int top = k * bandRows, rows = std::min(bandRows, height - top);
+            if (k < 2) band.fill(groundPixel);
+            if (layout || (!covered && background)) {
+                QPainter painter(&band);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.translate(0, -top);
+                painter.scale(scale, scale);
+                if (!covered && background)
+                    painter.fillRect(QRectF(0, 0, W, H), qcolorOf(*background));
+                if (ctx) {
+                    ctx->cull = RenderContext::Box{0, top / scale, W, (top + rows) / scale};
+                    PainterSurface surface(painter, W, H);
+                    drawScene(surface, in, *ctx, covered && whiteGround);
+                }
+            }
+            auto* bits = reinterpret_cast<std::uint32_t*>(band.bits());
+            const auto stride = static_cast<std::size_t>(band.bytesPerLine()) / 4;
+            if (bands == 1) {
+                png.addRows(bits, stride, rows);
+                break;
+            }
+            const bool again = k + 2 < bands;
+            writing[k % 2] =
+                std::async(std::launch::async, [&png, bits, stride, rows, again, groundPixel,
+                                                size = band.sizeInBytes(),
+                                                before = writing[(k + 1) % 2]] {
+                    if (before.valid()) before.get();
+                    png.addRows(bits, stride, rows);
+                    if (again) std::fill_n(bits, static_cast<std::size_t>(size) / 4, groundPixel);
+                }).share();
+        }
+        for (auto& w : writing)
+            if (w.valid()) w.get();
+        return png.finish();
+    } catch (const std::exception&) {
+        // Out of memory or of threads: no picture. Writings still under way end first.
+        for (auto& w : writing)
+            if (w.valid()) w.wait();
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
