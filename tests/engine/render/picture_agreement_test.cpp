@@ -400,7 +400,9 @@ TEST_F(PictureAgreementOfASheetTest, ExportedPngLooksLikeTheExportedSvgAtItsScal
         double scale;
         bool transparent;
     };
-    for (const Case c : {Case{1, false}, Case{2, false}, Case{1.5, true}}) {
+    // At scale 4 the picture has more than a million pixels: it is painted in bands, written
+    // on a second thread, with bonds and labels across the seams.
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{1.5, true}, Case{4, false}}) {
         const std::string name =
             "png at " + std::to_string(c.scale) + (c.transparent ? " transparent" : "");
         const auto url = engine.exportPNG(c.scale, false, c.transparent);
@@ -414,6 +416,9 @@ TEST_F(PictureAgreementOfASheetTest, ExportedPngLooksLikeTheExportedSvgAtItsScal
         QImage vector;
         ASSERT_TRUE(vector.loadFromData(QByteArray::fromStdString(*svgPng), "PNG")) << name;
         ASSERT_EQ(png.size(), vector.size()) << name;
+        if (c.scale == 4) {
+            EXPECT_GT(png.width() * png.height(), 1 << 20) << name;
+        }
         if (c.transparent) {
             EXPECT_EQ(png.pixelColor(0, 0).alpha(), 0) << name;
             EXPECT_EQ(png.pixelColor(png.width() - 1, png.height() - 1).alpha(), 0) << name;
