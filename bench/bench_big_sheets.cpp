@@ -250,12 +250,14 @@ void BM_ExportSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportSvg)->Apply(sizes);
 
+// The PNG writer works on a second thread while the next band is painted: the CPU time counts
+// both threads, the real time is what the user waits for.
 void BM_ExportPng(benchmark::State& state) {
     Engine& engine = sheet(static_cast<int>(state.range(0))).engine;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.exportPNG(1, false, false));
 }
-BENCHMARK(BM_ExportPng)->Apply(sizes);
+BENCHMARK(BM_ExportPng)->Apply(sizes)->MeasureProcessCPUTime();
 
 double residentMB() {
     std::ifstream status("/proc/self/status");

@@ -1,6 +1,7 @@
 #include "engine/engine_picture_export.h"
 
 #include "engine/picture_document.h"
+#include "engine/render/picture_export.h"
 
 #include <cmath>
 
@@ -34,20 +35,28 @@ double rasterScale(const PictureOptions& options) {
     return std::isfinite(options.dpi) && options.dpi > 0 ? options.dpi / 96 : options.scale;
 }
 
+// The picture's size, measured without drawing it.
+PictureSize sizeOfPicture(const Engine& engine, const PictureOptions& options) {
+    const Mol scene = exportScene(engine.mol(), engine.selection(), options.selectionOnly);
+    return pictureSize(SvgExportInput{scene, engine.theme(), engine.fragments(),
+                                      engine.renderOptions(), options.transparent});
+}
+
 } // namespace
 
 std::string pictureFailure(const Engine& engine, PictureFormat format,
                            const PictureOptions& options) {
     std::string sentence = "Could not draw the picture.";
     if (!isRaster(format)) return sentence;
-    const std::string svg = engine.exportSVG(options.selectionOnly, options.transparent);
-    if (auto problem = rasterSizeProblem(svg, rasterScale(options)))
+    const PictureSize size = sizeOfPicture(engine, options);
+    if (auto problem = rasterSizeProblem(size.width, size.height, rasterScale(options)))
         sentence += " (" + *problem + ")";
     return sentence;
 }
 
 std::optional<double> largestPictureScale(const Engine& engine, const PictureOptions& options) {
-    return largestRasterScale(engine.exportSVG(options.selectionOnly, options.transparent));
+    const PictureSize size = sizeOfPicture(engine, options);
+    return largestRasterScale(size.width, size.height);
 }
 
 } // namespace bondscape

@@ -170,19 +170,36 @@ std::optional<double> Engine::radicalOrbitSpacing(int atomId) const {
                           scene_.atoms()[static_cast<std::size_t>(pos)].degree, style);
 }
 
+namespace {
+
+// The scene of a picture: exportScene's, or the sheet itself when it is the whole of it (no
+// pasted image to leave out), so that a big sheet is not copied for its picture.
+const Mol& pictureSceneOf(const Mol& sheet, const Selection& sel, bool selectionOnly,
+                          std::optional<Mol>& copy) {
+    if (!selectionOnly && sheet.images.empty()) return sheet;
+    return copy.emplace(exportScene(sheet, sel, selectionOnly));
+}
+
+} // namespace
+
 std::string Engine::exportSVG(bool selectionOnly, bool transparent) const {
-    const Mol scene = exportScene(mol_, sel_, selectionOnly);
+    std::optional<Mol> copy;
+    const Mol& scene = pictureSceneOf(mol_, sel_, selectionOnly, copy);
     return renderSvg(SvgExportInput{scene, theme_, frags_, renderOptions(), transparent});
 }
 
 namespace {
 
-// The SVG picture rasterised into PNG bytes, on --mol-bg-solid unless transparent.
+// The picture painted into PNG bytes, on --mol-bg-solid unless transparent.
 std::optional<std::string> pngPicture(const Engine& engine, double scale, bool selectionOnly,
                                       bool transparent) {
     std::optional<Rgba> ground;
     if (!transparent) ground = engine.theme().color("--mol-bg-solid", Rgba{255, 255, 255, 1});
-    return rasterizeSvg(engine.exportSVG(selectionOnly, transparent), scale, ground);
+    std::optional<Mol> copy;
+    const Mol& scene = pictureSceneOf(engine.mol(), engine.selection(), selectionOnly, copy);
+    return renderPng(SvgExportInput{scene, engine.theme(), engine.fragments(),
+                                    engine.renderOptions(), transparent},
+                     scale, ground);
 }
 
 } // namespace
@@ -208,7 +225,8 @@ std::optional<std::string> Engine::exportPicture(PictureFormat format,
     switch (format) {
     case PictureFormat::Svg: {
         if (!options.textAsPaths) return exportSVG(options.selectionOnly, options.transparent);
-        const Mol scene = exportScene(mol_, sel_, options.selectionOnly);
+        std::optional<Mol> copy;
+        const Mol& scene = pictureSceneOf(mol_, sel_, options.selectionOnly, copy);
         return renderSvg(SvgExportInput{scene, theme_, frags_, renderOptions(), options.transparent,
                                         SvgText::Paths});
     }
@@ -223,7 +241,8 @@ std::optional<std::string> Engine::exportPicture(PictureFormat format,
         return pngToTiff(*bytes, dpiSet ? options.dpi : 96 * scale);
     }
     case PictureFormat::Pdf: {
-        const Mol scene = exportScene(mol_, sel_, options.selectionOnly);
+        std::optional<Mol> copy;
+        const Mol& scene = pictureSceneOf(mol_, sel_, options.selectionOnly, copy);
         return renderPdf(
             SvgExportInput{scene, theme_, frags_, renderOptions(), options.transparent});
     }

@@ -8,6 +8,8 @@
 #include "engine/render/bond_draw.h"
 #include "engine/render/bracket_draw.h"
 #include "engine/render/fill_draw.h"
+#include "engine/render/painter_surface.h"
+#include "engine/render/png_encoder.h"
 #include "engine/render/qt_svg_text.h"
 #include "engine/render/render_context.h"
 #include "engine/render/scene_data.h"
@@ -16,6 +18,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -23,12 +26,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
 
 namespace bondscape {
 namespace {
-
-// Limits of a raster picture: beyond these the picture is refused rather than allocated.
 
 bool insideAtoms(const Anchor& an, const std::set<int>& ids) {
     if (an.kind == "atom" || an.kind == "charge" || an.kind == "lp") return ids.count(an.id) > 0;
@@ -162,11 +164,27 @@ std::string emptySvg(int width, int height) {
 
 namespace {
 
-void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data,
-               const FrameStyle& style, const PictureLayout& layout) {
-    const double W = layout.width, H = layout.height;
-    RenderContext ctx(in.scene, data, style, ViewTransform{W, H, layout.cam}, in.opts);
-    if (!in.transparent) {
+// What every pass over one picture shares: the scene's derived data and the frame style.
+struct PreparedPicture {
+    explicit PreparedPicture(const SvgExportInput& in)
+        : scene(in.scene, in.frags), style(FrameStyle::resolve(in.theme, in.opts, 1)) {}
+    StandaloneScene scene;
+    FrameStyle style;
+};
+
+RenderContext pictureContext(const SvgExportInput& in, const PreparedPicture& prepared,
+                             const PictureLayout& layout) {
+    return RenderContext(in.scene, prepared.scene.data, prepared.style,
+                         ViewTransform{layout.width, layout.height, layout.cam}, in.opts);
+}
+
+// The picture's drawing in a context of its layout: its white ground unless transparent or
+// already laid, then the scene layers (what lies wholly outside the context's cull is left
+// out).
+void drawScene(Surface& surface, const SvgExportInput& in, const RenderContext& ctx,
+               bool groundLaid = false) {
+    const double W = ctx.view.width, H = ctx.view.height;
+    if (!in.transparent && !groundLaid) {
         surface.setFillColor(Rgba{255, 255, 255, 1});
         surface.fillRect(0, 0, W, H);
     }
@@ -180,29 +198,31 @@ void drawScene(Surface& surface, const SvgExportInput& in, const SceneData& data
     surface.restore();
 }
 
-} // namespace
-
-void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout& layout) {
-    const StandaloneScene scene(in.scene, in.frags);
-    drawScene(surface, in, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), layout);
+void drawScene(Surface& surface, const SvgExportInput& in, const PreparedPicture& prepared,
+               const PictureLayout& layout) {
+    drawScene(surface, in, pictureContext(in, prepared, layout));
 }
 
-std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
+// Zoom 1, centred: 30 pixels of margin on every side of the bounds whatever the screen shows.
+PictureLayout layoutAround(const ModelBounds& b) {
+    return PictureLayout{std::ceil((b.maxX - b.minX) * 46 + 60),
+                         std::ceil((b.maxY - b.minY) * 46 + 60),
+                         Camera{(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2, 1}};
+}
+
+std::optional<ModelBounds> measuredBounds(const SvgExportInput& in,
+                                          const PreparedPicture& prepared) {
     const auto points = exportBounds(in.scene);
     if (!points) return std::nullopt;
-    // A first drawing, on no ground, around the points; what it inks widens them.
-    const PictureLayout first{
-        std::ceil((points->maxX - points->minX) * 46 + 60),
-        std::ceil((points->maxY - points->minY) * 46 + 60),
-        Camera{(points->minX + points->maxX) / 2, (points->minY + points->maxY) / 2, 1}};
+    // The drawing measured, not recorded, around the points, on no ground; what it inks
+    // widens them.
+    const PictureLayout first = layoutAround(*points);
     SvgExportInput probe = in;
     probe.transparent = true;
-    probe.text = SvgText::Elements;
-    const StandaloneScene scene(in.scene, in.frags);
-    SvgSurface svg(first.width, first.height);
-    drawScene(svg, probe, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), first);
+    SvgSurface meter(first.width, first.height, SvgText::Elements, SvgKeep::PaintedBox);
+    drawScene(meter, probe, prepared, first);
     ModelBounds b = *points;
-    if (const auto ink = svg.paintedBox()) {
+    if (const auto ink = meter.paintedBox()) {
         const auto modelX = [&](double px) { return first.cam.cx + (px - first.width / 2) / 46; };
         const auto modelY = [&](double py) { return first.cam.cy - (py - first.height / 2) / 46; };
         b.minX = std::min(b.minX, modelX(ink->minX));
@@ -212,9 +232,8 @@ std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
     }
     // Every text's whole block, not only its glyphs' ink: the advance widths of its lines
     // reach past the ink at both ends, and the picture must hold all of it.
-    const FrameStyle style = FrameStyle::resolve(in.theme, in.opts, 1);
     for (const Text& t : in.scene.texts) {
-        const TextLayout l = textBlockLayout(t, style);
+        const TextLayout l = textBlockLayout(t, prepared.style);
         const TurnedBox box{Point{0, 0}, l.width / 2, l.height / 2, t.rot.value_or(0)};
         for (const Point& c : box.corners()) {
             const double x = t.x + c.x / 46, y = t.y - c.y / 46;
@@ -228,22 +247,40 @@ std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
     return b;
 }
 
-std::optional<PictureLayout> pictureLayout(const SvgExportInput& in) {
-    const auto b = drawnBounds(in);
+std::optional<PictureLayout> measuredLayout(const SvgExportInput& in,
+                                            const PreparedPicture& prepared) {
+    const auto b = measuredBounds(in, prepared);
     if (!b) return std::nullopt;
-    // Zoom 1, centred: 30 pixels of margin on every side whatever the screen shows.
-    return PictureLayout{std::ceil((b->maxX - b->minX) * 46 + 60),
-                         std::ceil((b->maxY - b->minY) * 46 + 60),
-                         Camera{(b->minX + b->maxX) / 2, (b->minY + b->maxY) / 2, 1}};
+    return layoutAround(*b);
+}
+
+} // namespace
+
+void drawPicture(Surface& surface, const SvgExportInput& in, const PictureLayout& layout) {
+    drawScene(surface, in, PreparedPicture(in), layout);
+}
+
+std::optional<ModelBounds> drawnBounds(const SvgExportInput& in) {
+    return measuredBounds(in, PreparedPicture(in));
+}
+
+std::optional<PictureLayout> pictureLayout(const SvgExportInput& in) {
+    return measuredLayout(in, PreparedPicture(in));
+}
+
+PictureSize pictureSize(const SvgExportInput& in) {
+    const auto layout = pictureLayout(in);
+    if (!layout) return PictureSize{100, 100};
+    return PictureSize{layout->width, layout->height};
 }
 
 std::string renderSvg(const SvgExportInput& in, std::optional<PictureLayout>* layout) {
     if (layout) layout->reset();
-    const auto at = pictureLayout(in);
+    const PreparedPicture prepared(in);
+    const auto at = measuredLayout(in, prepared);
     if (!at) return emptySvg(100, 100);
-    const StandaloneScene scene(in.scene, in.frags);
     SvgSurface svg(at->width, at->height, in.text);
-    drawScene(svg, in, scene.data, FrameStyle::resolve(in.theme, in.opts, 1), *at);
+    drawScene(svg, in, prepared, *at);
     if (layout) *layout = *at;
     return svg.document();
 }
@@ -263,17 +300,57 @@ std::optional<std::pair<double, double>> svgSize(const std::string& svg) {
 
 namespace {
 
+// Within the limits: a raster too large is refused rather than allocated.
+bool withinRasterLimits(double pw, double ph) {
+    return pw <= kMaxRasterSide && ph <= kMaxRasterSide && pw * ph <= kMaxRasterPixels;
+}
+
 bool rasterFits(double pw, double ph) {
-    return pw >= 1 && ph >= 1 && pw <= kMaxRasterSide && ph <= kMaxRasterSide &&
-           pw * ph <= kMaxRasterPixels;
+    return pw >= 1 && ph >= 1 && withinRasterLimits(pw, ph);
+}
+
+// Pixels in one band of a raster painted in bands: a few megabytes.
+constexpr int kRasterBandPixels = 1 << 20;
+
+bool usableScale(double scale) {
+    return std::isfinite(scale) && scale > 0;
+}
+
+std::optional<std::string> pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    return bytes.toStdString();
+}
+
+QColor qcolorOf(const Rgba& c) {
+    return QColor(c.r, c.g, c.b, static_cast<int>(roundHalfUp(std::clamp(c.a, 0.0, 1.0) * 255)));
+}
+
+// An empty raster of the picture's size at `scale` with its painter scaled to picture pixels
+// and the background laid; none when the size is outside the limits or cannot be allocated.
+std::optional<QImage> rasterGround(double width, double height, double scale,
+                                   const std::optional<Rgba>& background) {
+    const double pw = roundHalfUp(width * scale), ph = roundHalfUp(height * scale);
+    if (!rasterFits(pw, ph)) return std::nullopt;
+    QImage image(static_cast<int>(pw), static_cast<int>(ph), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    if (background) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(scale, scale);
+        painter.fillRect(QRectF(0, 0, width, height), qcolorOf(*background));
+    }
+    return image;
 }
 
 } // namespace
 
-std::optional<std::string> rasterSizeProblem(const std::string& svg, double scale) {
-    const auto size = svgSize(svg);
-    if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
-    const double pw = roundHalfUp(size->first * scale), ph = roundHalfUp(size->second * scale);
+std::optional<std::string> rasterSizeProblem(double width, double height, double scale) {
+    if (!usableScale(scale)) return std::nullopt;
+    const double pw = roundHalfUp(width * scale), ph = roundHalfUp(height * scale);
     if (rasterFits(pw, ph)) return std::nullopt;
     char text[256];
     std::snprintf(text, sizeof text,
@@ -283,51 +360,135 @@ std::optional<std::string> rasterSizeProblem(const std::string& svg, double scal
     return std::string(text);
 }
 
-std::optional<double> largestRasterScale(const std::string& svg) {
-    const auto size = svgSize(svg);
-    if (!size) return std::nullopt;
+std::optional<double> largestRasterScale(double width, double height) {
+    if (!(width > 0) || !(height > 0)) return std::nullopt;
     // The bound from the limits, then down a hundredth at a time past rounding.
-    double best = std::min({kMaxRasterSide / size->first, kMaxRasterSide / size->second,
-                            std::sqrt(kMaxRasterPixels / (size->first * size->second))});
+    double best = std::min({kMaxRasterSide / width, kMaxRasterSide / height,
+                            std::sqrt(kMaxRasterPixels / (width * height))});
     best = std::floor(best * 100) / 100;
-    while (best >= 0.01 &&
-           !rasterFits(roundHalfUp(size->first * best), roundHalfUp(size->second * best)))
+    while (best >= 0.01 && !rasterFits(roundHalfUp(width * best), roundHalfUp(height * best)))
         best = std::round(best * 100 - 1) / 100;
     if (best < 0.01) return std::nullopt;
     return best;
 }
 
+std::optional<std::string> renderPng(const SvgExportInput& in, double scale,
+                                     const std::optional<Rgba>& background) {
+    if (!usableScale(scale)) return std::nullopt;
+    const auto points = exportBounds(in.scene);
+    if (points) {
+        // The picture is at least as large as its points' layout: one already over the
+        // limits is refused before anything is measured or drawn.
+        const PictureLayout least = layoutAround(*points);
+        if (!withinRasterLimits(roundHalfUp(least.width * scale),
+                                roundHalfUp(least.height * scale)))
+            return std::nullopt;
+    }
+    std::optional<PreparedPicture> prepared;
+    std::optional<PictureLayout> layout;
+    if (points) {
+        prepared.emplace(in);
+        layout = measuredLayout(in, *prepared);
+        if (!layout) return std::nullopt;
+    }
+    // Nothing to show: a picture of the background alone.
+    const double W = layout ? layout->width : 100, H = layout ? layout->height : 100;
+    const double pw = roundHalfUp(W * scale), ph = roundHalfUp(H * scale);
+    if (!rasterFits(pw, ph)) return std::nullopt;
+    const int width = static_cast<int>(pw), height = static_cast<int>(ph);
+
+    // The ground is one colour where it covers every pixel whole: laid by filling, not painted.
+    const bool covered = W * scale >= pw && H * scale >= ph;
+    const bool whiteGround = layout && !in.transparent;
+    QColor ground(Qt::transparent);
+    if (covered && whiteGround)
+        ground = QColor(255, 255, 255);
+    else if (covered && background)
+        ground = qcolorOf(*background);
+
+    // Painted and written a band of rows at a time: the band stays in the cache between
+    // painting and writing, and a large picture is never held whole. While one band is
+    // written (on a thread of its own), the next is painted into the other buffer.
+    const int bandRows = std::clamp(kRasterBandPixels / width, 1, height);
+    const int bands = (height + bandRows - 1) / bandRows;
+    QImage buffers[2];
+    for (int i = 0; i < std::min(bands, 2); ++i) {
+        buffers[i] = QImage(width, bandRows, QImage::Format_ARGB32_Premultiplied);
+        if (buffers[i].isNull()) return std::nullopt;
+    }
+    PngEncoder png(width, height, buffers[0].dotsPerMeterX(), buffers[0].dotsPerMeterY());
+    // One frame for every band, each band drawing what reaches into it.
+    std::optional<RenderContext> ctx;
+    if (layout) ctx.emplace(pictureContext(in, *prepared, *layout));
+    // The writing of the band last painted into each buffer; each waits for the one before
+    // and lays the ground again behind it.
+    const QRgb groundPixel = qPremultiply(ground.rgba());
+    std::shared_future<void> writing[2];
+    try {
+        for (int k = 0; k < bands; ++k) {
+            QImage& band = buffers[k % 2];
+            if (writing[k % 2].valid()) writing[k % 2].get();
+            const int top = k * bandRows, rows = std::min(bandRows, height - top);
+            if (k < 2) band.fill(groundPixel);
+            if (layout || (!covered && background)) {
+                QPainter painter(&band);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.translate(0, -top);
+                painter.scale(scale, scale);
+                if (!covered && background)
+                    painter.fillRect(QRectF(0, 0, W, H), qcolorOf(*background));
+                if (ctx) {
+                    ctx->cull = RenderContext::Box{0, top / scale, W, (top + rows) / scale};
+                    PainterSurface surface(painter, W, H);
+                    drawScene(surface, in, *ctx, covered && whiteGround);
+                }
+            }
+            auto* bits = reinterpret_cast<std::uint32_t*>(band.bits());
+            const auto stride = static_cast<std::size_t>(band.bytesPerLine()) / 4;
+            if (bands == 1) {
+                png.addRows(bits, stride, rows);
+                break;
+            }
+            const bool again = k + 2 < bands;
+            writing[k % 2] =
+                std::async(std::launch::async, [&png, bits, stride, rows, again, groundPixel,
+                                                size = band.sizeInBytes(),
+                                                before = writing[(k + 1) % 2]] {
+                    if (before.valid()) before.get();
+                    png.addRows(bits, stride, rows);
+                    if (again) std::fill_n(bits, static_cast<std::size_t>(size) / 4, groundPixel);
+                }).share();
+        }
+        for (auto& w : writing)
+            if (w.valid()) w.get();
+        return png.finish();
+    } catch (const std::exception&) {
+        // Out of memory or of threads: no picture. Writings still under way end first.
+        for (auto& w : writing)
+            if (w.valid()) w.wait();
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
                                         const std::optional<Rgba>& background) {
     const auto size = svgSize(svg);
-    if (!size || !std::isfinite(scale) || !(scale > 0)) return std::nullopt;
-    const double pw = roundHalfUp(size->first * scale);
-    const double ph = roundHalfUp(size->second * scale);
-    if (!rasterFits(pw, ph)) return std::nullopt;
+    if (!size || !usableScale(scale) ||
+        !rasterFits(roundHalfUp(size->first * scale), roundHalfUp(size->second * scale)))
+        return std::nullopt;
     // Text placed and fonted in the SVG's own terms would come out elsewhere than on screen.
     QSvgRenderer renderer(QByteArray::fromStdString(svgTextForQtRenderer(svg)));
     if (!renderer.isValid()) return std::nullopt;
-    QImage image(static_cast<int>(pw), static_cast<int>(ph), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return std::nullopt;
-    image.fill(Qt::transparent);
+    auto image = rasterGround(size->first, size->second, scale, background);
+    if (!image) return std::nullopt;
     {
-        QPainter painter(&image);
+        QPainter painter(&*image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.scale(scale, scale);
-        if (background) {
-            painter.fillRect(
-                QRectF(0, 0, size->first, size->second),
-                QColor(background->r, background->g, background->b,
-                       static_cast<int>(roundHalfUp(std::clamp(background->a, 0.0, 1.0) * 255))));
-        }
         renderer.render(&painter, QRectF(0, 0, size->first, size->second));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return std::nullopt;
-    return bytes.toStdString();
+    return pngBytes(*image);
 }
 
 std::optional<PictureFormat> pictureFormatFor(const std::string& extension) {

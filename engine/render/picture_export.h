@@ -1,6 +1,7 @@
 #pragma once
-// Pictures of the sheet: the SVG export runs the scene layers against the recording surface,
-// and PNG pictures are that SVG rasterised.
+// Pictures of the sheet: the scene layers drawn once against the SVG recorder for the vector
+// export, or painted straight into a raster for PNG, after one measuring pass (the recorder
+// keeping only what the drawing inks) has fixed the picture's extent.
 #include "engine/chemistry/fragments.h"
 #include "engine/document.h"
 #include "engine/geometry/arrow_curve.h"
@@ -44,12 +45,19 @@ struct PictureLayout {
 
 // What the picture of a scene covers, in model units: everything its drawing inks (labels
 // with their hydrogens, charges, radicals, lone pairs, δ marks, wedges, line widths) together
-// with the points of exportBounds. None when the scene has nothing.
+// with the points of exportBounds, measured by drawing it once on a surface that records
+// nothing. None when the scene has nothing.
 std::optional<ModelBounds> drawnBounds(const SvgExportInput& in);
 // The layout of a scene's picture: W = ceil(width × 46 + 60) by H likewise over drawnBounds,
 // the scene drawn at zoom 1 and centred, so that at least 30 pixels of margin surround
 // everything drawn. None for nothing.
 std::optional<PictureLayout> pictureLayout(const SvgExportInput& in);
+
+// The size of the picture of pictureLayout, in picture pixels: 100 × 100 for nothing.
+struct PictureSize {
+    double width = 0, height = 0;
+};
+PictureSize pictureSize(const SvgExportInput& in);
 
 // The SVG document of pictureLayout, on a white ground unless transparent; an empty
 // 100 × 100 picture for nothing.
@@ -68,16 +76,25 @@ std::optional<std::pair<double, double>> svgSize(const std::string& svg);
 inline constexpr double kMaxRasterSide = 16384;
 inline constexpr double kMaxRasterPixels = 64.0 * 1024 * 1024;
 
-// Why the SVG cannot be rasterised at `scale` when its size is the reason: "it would be
-// 40046 × 1006 pixels; a picture may have at most 16384 pixels a side and 67108864 in all".
-// None when the size is within the limits.
-std::optional<std::string> rasterSizeProblem(const std::string& svg, double scale);
-// The largest scale, in hundredths and rounded down, at which the SVG fits the limits; none
-// when it cannot be read or does not fit even at 0.01.
-std::optional<double> largestRasterScale(const std::string& svg);
+// Why a picture of width × height picture pixels cannot be rasterised at `scale` when its
+// size is the reason: "it would be 40046 × 1006 pixels; a picture may have at most 16384
+// pixels a side and 67108864 in all". None when the size is within the limits.
+std::optional<std::string> rasterSizeProblem(double width, double height, double scale);
+// The largest scale, in hundredths and rounded down, at which a picture of that size fits the
+// limits; none when it does not fit even at 0.01.
+std::optional<double> largestRasterScale(double width, double height);
 
-// The SVG rasterised at `scale` into PNG bytes: round(W·scale) × round(H·scale) pixels, on
-// `background` unless it is none. None when the picture cannot be produced.
+// The picture of pictureLayout painted at `scale` through the painter surface into PNG bytes:
+// round(W·scale) × round(H·scale) pixels, on `background` unless it is none, then as the SVG
+// shows it (its white ground unless transparent, the scene layers); only the background for
+// nothing. None when the picture cannot be produced; one over the limits is refused before
+// it is drawn, and before it is measured when its points alone are too far apart.
+std::optional<std::string> renderPng(const SvgExportInput& in, double scale,
+                                     const std::optional<Rgba>& background);
+
+// An SVG document rasterised at `scale` into PNG bytes as Qt's SVG reader sees it:
+// round(W·scale) × round(H·scale) pixels, on `background` unless it is none. None when it
+// cannot be produced. What another reader of the exported SVG would show.
 std::optional<std::string> rasterizeSvg(const std::string& svg, double scale,
                                         const std::optional<Rgba>& background);
 

@@ -67,8 +67,8 @@ std::string svgEscape(const std::string& text) {
     return out;
 }
 
-SvgSurface::SvgSurface(double width, double height, SvgText text)
-    : width_(width), height_(height), text_(text) {}
+SvgSurface::SvgSurface(double width, double height, SvgText text, SvgKeep keep)
+    : width_(width), height_(height), text_(text), measuring_(keep == SvgKeep::PaintedBox) {}
 
 void SvgSurface::save() {
     stack_.push_back(state_);
@@ -141,6 +141,7 @@ void SvgSurface::command(char letter, std::initializer_list<double> numbers) {
     } else if (letter == 'A' && numbers.size() == 7) {
         extendPath(numbers.begin()[5], numbers.begin()[6]);
     }
+    if (measuring_) return;
     path_ += letter;
     path_ += ' ';
     for (double n : numbers) {
@@ -234,6 +235,7 @@ void SvgSurface::arc(double cx, double cy, double r, double start, double end,
         // Two half turns from the point at angle π to the opposite point and back.
         const Point from = m.map(cx - r, cy);
         moveDevice(from);
+        if (measuring_) return;
         const double dx = 2 * (centre.x - from.x), dy = 2 * (centre.y - from.y);
         const std::string radii = svgNumber(ellipse.rx) + " " + svgNumber(ellipse.ry) + " " +
                                   svgNumber(ellipse.rotationDegrees) + " 1 0 ";
@@ -299,7 +301,7 @@ void SvgSurface::rect(double x, double y, double w, double h) {
         for (const Point q : {m.map(x + w, y), m.map(x + w, y + h), m.map(x, y + h)})
             command('L', {q.x, q.y});
     }
-    path_ += "Z ";
+    if (!measuring_) path_ += "Z ";
     curX_ = startX_;
     curY_ = startY_;
 }
@@ -335,14 +337,14 @@ void SvgSurface::roundRect(double x, double y, double w, double h, double r) {
     round(x, y + h - r);
     to(x, y + r);
     round(x + r, y);
-    path_ += "Z ";
+    if (!measuring_) path_ += "Z ";
     curX_ = startX_;
     curY_ = startY_;
 }
 
 void SvgSurface::closePath() {
     if (!hasCurrent_) return;
-    path_ += "Z ";
+    if (!measuring_) path_ += "Z ";
     curX_ = startX_;
     curY_ = startY_;
 }
@@ -350,7 +352,10 @@ void SvgSurface::closePath() {
 void SvgSurface::stroke() {
     const double k = state_.m.lengthScale();
     const double width = state_.lineWidth * k;
-    if (path_.empty() || !(width > 0) || !std::isfinite(width)) return;
+    // Every segment of a path widens its box: no box, no path.
+    if (!pathBox_ || !(width > 0) || !std::isfinite(width)) return;
+    paint(pathBox_, width / 2);
+    if (measuring_) return;
     std::string e = "<path d=\"" + svgEscape(path_) + "\" stroke=\"" + colorHex(state_.stroke) +
                     "\" stroke-width=\"" + svgNumber(width) + "\" fill=\"none\" stroke-linecap=\"" +
                     capName(state_.cap) + "\" stroke-linejoin=\"" + joinName(state_.join) + "\"";
@@ -365,32 +370,34 @@ void SvgSurface::stroke() {
         e += " stroke-dasharray=\"" + svgEscape(d) + "\"";
     }
     e += "/>";
-    paint(pathBox_, width / 2);
     elements_.push_back(std::move(e));
 }
 
 void SvgSurface::fill() {
-    if (path_.empty()) return;
+    if (!pathBox_) return;
+    paint(pathBox_, 0);
+    if (measuring_) return;
     std::string e = "<path d=\"" + svgEscape(path_) + "\" fill=\"" + colorHex(state_.fill) +
                     "\" stroke=\"none\"";
     const double opacity = state_.alpha * std::clamp(state_.fill.a, 0.0, 1.0);
     if (opacity < 1) e += " fill-opacity=\"" + svgNumber(opacity) + "\"";
     e += "/>";
-    paint(pathBox_, 0);
     elements_.push_back(std::move(e));
 }
 
 void SvgSurface::clipEvenOdd() {
     // The path is already in device coordinates, so the clip path needs no transform of its
     // own; the group it clips lasts until the state is restored, and nested groups intersect.
-    const std::string id = "bondscape-clip-" + std::to_string(++clipIds_);
-    if (path_.empty())
-        elements_.push_back("<clipPath id=\"" + id + "\"/>");
-    else
-        elements_.push_back("<clipPath id=\"" + id + "\"><path d=\"" + svgEscape(path_) +
-                            "\" clip-rule=\"evenodd\"/></clipPath>");
-    elements_.push_back("<g clip-path=\"url(#" + id + ")\">");
-    ++state_.clipGroups;
+    if (!measuring_) {
+        const std::string id = "bondscape-clip-" + std::to_string(++clipIds_);
+        if (path_.empty())
+            elements_.push_back("<clipPath id=\"" + id + "\"/>");
+        else
+            elements_.push_back("<clipPath id=\"" + id + "\"><path d=\"" + svgEscape(path_) +
+                                "\" clip-rule=\"evenodd\"/></clipPath>");
+        elements_.push_back("<g clip-path=\"url(#" + id + ")\">");
+        ++state_.clipGroups;
+    }
     if (!pathBox_) {
         state_.clippedAway = true;
         return;
@@ -406,10 +413,12 @@ void SvgSurface::clipEvenOdd() {
 void SvgSurface::fillRect(double x, double y, double w, double h) {
     if (!finite({x, y, w, h})) return;
     const Affine& m = state_.m;
-    const double opacity = state_.alpha * std::clamp(state_.fill.a, 0.0, 1.0);
-    const std::string paintAttrs =
-        "fill=\"" + colorHex(state_.fill) + "\"" +
-        (opacity < 1 ? " fill-opacity=\"" + svgNumber(opacity) + "\"" : std::string()) + "/>";
+    const auto paintAttrs = [&] {
+        const double opacity = state_.alpha * std::clamp(state_.fill.a, 0.0, 1.0);
+        return "fill=\"" + colorHex(state_.fill) + "\"" +
+               (opacity < 1 ? " fill-opacity=\"" + svgNumber(opacity) + "\"" : std::string()) +
+               "/>";
+    };
     if (m.axisAligned()) {
         Point p = m.map(x, y);
         double dw = w * m.a, dh = h * m.d;
@@ -423,10 +432,11 @@ void SvgSurface::fillRect(double x, double y, double w, double h) {
             p.y += dh;
             dh = -dh;
         }
+        paint(Box{p.x, p.y, p.x + dw, p.y + dh}, 0);
+        if (measuring_) return;
         elements_.push_back("<rect x=\"" + svgNumber(p.x) + "\" y=\"" + svgNumber(p.y) +
                             "\" width=\"" + svgNumber(dw) + "\" height=\"" + svgNumber(dh) + "\" " +
-                            paintAttrs);
-        paint(Box{p.x, p.y, p.x + dw, p.y + dh}, 0);
+                            paintAttrs());
         return;
     }
     // Turned or sheared: the four mapped corners.
@@ -435,7 +445,8 @@ void SvgSurface::fillRect(double x, double y, double w, double h) {
     char letter = 'M';
     for (const Point q : {m.map(x, y), m.map(x + w, y), m.map(x + w, y + h), m.map(x, y + h)}) {
         if (!finite({q.x, q.y})) return;
-        d += std::string(1, letter) + " " + svgNumber(q.x) + " " + svgNumber(q.y) + " ";
+        if (!measuring_)
+            d += std::string(1, letter) + " " + svgNumber(q.x) + " " + svgNumber(q.y) + " ";
         letter = 'L';
         if (!box) box = Box{q.x, q.y, q.x, q.y};
         box->minX = std::min(box->minX, q.x);
@@ -443,8 +454,9 @@ void SvgSurface::fillRect(double x, double y, double w, double h) {
         box->maxX = std::max(box->maxX, q.x);
         box->maxY = std::max(box->maxY, q.y);
     }
-    elements_.push_back("<path d=\"" + d + "Z \" stroke=\"none\" " + paintAttrs);
     paint(box, 0);
+    if (measuring_) return;
+    elements_.push_back("<path d=\"" + d + "Z \" stroke=\"none\" " + paintAttrs());
 }
 
 void SvgSurface::setGlobalAlpha(double a) {
@@ -478,6 +490,7 @@ void SvgSurface::fillText(const std::string& text, double x, double y) {
             paint(box, 0);
         }
     }
+    if (measuring_) return;
     if (text_ == SvgText::Paths) {
         textOutline(text, left, baseY);
         return;

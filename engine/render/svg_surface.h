@@ -8,6 +8,8 @@
 // spacing matches the screen; its baseline is worked out here, so every reader of the file
 // puts it in the same place, and its family names the face it was measured with. Or text
 // becomes the outlines of its glyphs.
+// Measuring, it writes nothing and keeps only the box of what the drawing inks: a picture's
+// extent comes from such a pass, which costs a fraction of recording.
 #include "engine/render/affine.h"
 #include "engine/render/surface.h"
 
@@ -28,10 +30,13 @@ std::string svgEscape(const std::string& text);
 // How the recorder writes text: as text elements (editable, needing the fonts) or as the
 // glyphs' outlines (exact without them).
 enum class SvgText { Elements, Paths };
+// What the recorder keeps: the elements and the painted box, or the painted box alone.
+enum class SvgKeep { Elements, PaintedBox };
 
 class SvgSurface : public Surface {
 public:
-    SvgSurface(double width, double height, SvgText text = SvgText::Elements);
+    SvgSurface(double width, double height, SvgText text = SvgText::Elements,
+               SvgKeep keep = SvgKeep::Elements);
 
     double width() const override { return width_; }
     double height() const override { return height_; }
@@ -79,7 +84,7 @@ public:
     // Pictures are not part of the vector export.
     void drawImage(const QImage&, double, double, double, double) override {}
 
-    // The recorded elements, one per entry.
+    // The recorded elements, one per entry (none when measuring).
     const std::vector<std::string>& elements() const { return elements_; }
     // The whole document: the svg element of width × height with the elements one per line,
     // and the clip groups still open closed at the end.
@@ -124,6 +129,7 @@ private:
     double width_;
     double height_;
     SvgText text_;
+    bool measuring_; // only the painted box is kept
     State state_;
     std::vector<State> stack_;
     std::string path_;

@@ -361,5 +361,77 @@ TEST_F(PictureAgreementOfASheetTest, TurnedTextsBracketsAndFillsLookTheSameOnBot
         << keep(raster, vector, "objects");
 }
 
+// A PNG data URL's pixels on white, as a reader shows a transparent picture.
+QImage onWhite(const QImage& picture) {
+    QImage out(picture.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, picture);
+    return out;
+}
+
+QImage fromDataUrl(const std::string& url) {
+    const std::string prefix = "data:image/png;base64,";
+    QImage image;
+    if (url.rfind(prefix, 0) == 0)
+        image.loadFromData(
+            QByteArray::fromBase64(QByteArray::fromStdString(url.substr(prefix.size()))), "PNG");
+    return image;
+}
+
+TEST_F(PictureAgreementOfASheetTest, ExportedPngLooksLikeTheExportedSvgAtItsScale) {
+    // Labels with hydrogens and charges, a wedge and a hash, a filled ring, a turned text, a
+    // curly and a straight arrow: the PNG is painted directly, the SVG read back by Qt.
+    load(R"({"atoms":[
+        {"id":0,"el":"C","x":0,"y":1},{"id":1,"el":"C","x":0.866,"y":0.5},
+        {"id":2,"el":"C","x":0.866,"y":-0.5},{"id":3,"el":"C","x":0,"y":-1},
+        {"id":4,"el":"C","x":-0.866,"y":-0.5},{"id":5,"el":"N","x":-0.866,"y":0.5,"q":1},
+        {"id":6,"el":"O","x":1.732,"y":1,"lp":2},{"id":7,"el":"C","x":0,"y":-2},
+        {"id":8,"el":"CO2Me","x":-1.732,"y":1}],
+      "bonds":[{"a":0,"b":1,"order":2},{"a":1,"b":2},{"a":2,"b":3,"order":2},{"a":3,"b":4},
+        {"a":4,"b":5,"order":2},{"a":5,"b":0},{"a":1,"b":6,"stereo":"wedge"},
+        {"a":3,"b":7,"stereo":"hash"},{"a":5,"b":8}],
+      "fills":[{"ids":[0,1,2,3,4,5],"color":"#3060d0"}],
+      "texts":[{"id":0,"x":3,"y":-1.5,"text":"heat\nthen acid","rot":0.4,"font":"DejaVu Sans"}],
+      "arrows":[
+        {"type":"curved","from":{"kind":"bond","a":1,"b":6},"to":{"kind":"atom","id":6}},
+        {"type":"forward","from":{"kind":"free","x":2.5,"y":0},"to":{"kind":"free","x":4,"y":0}}]})");
+    struct Case {
+        double scale;
+        bool transparent;
+    };
+    // At scale 4 the picture has more than a million pixels: it is painted in bands, written
+    // on a second thread, with bonds and labels across the seams.
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{1.5, true}, Case{4, false}}) {
+        const std::string name =
+            "png at " + std::to_string(c.scale) + (c.transparent ? " transparent" : "");
+        const auto url = engine.exportPNG(c.scale, false, c.transparent);
+        ASSERT_TRUE(url) << name;
+        const QImage png = fromDataUrl(*url);
+        ASSERT_FALSE(png.isNull()) << name;
+        std::optional<Rgba> ground;
+        if (!c.transparent) ground = engine.theme().color("--mol-bg-solid", Rgba{255, 255, 255, 1});
+        const auto svgPng = rasterizeSvg(engine.exportSVG(false, c.transparent), c.scale, ground);
+        ASSERT_TRUE(svgPng) << name;
+        QImage vector;
+        ASSERT_TRUE(vector.loadFromData(QByteArray::fromStdString(*svgPng), "PNG")) << name;
+        ASSERT_EQ(png.size(), vector.size()) << name;
+        if (c.scale == 4) {
+            EXPECT_GT(png.width() * png.height(), 1 << 20) << name;
+        }
+        if (c.transparent) {
+            EXPECT_EQ(png.pixelColor(0, 0).alpha(), 0) << name;
+            EXPECT_EQ(png.pixelColor(png.width() - 1, png.height() - 1).alpha(), 0) << name;
+        } else {
+            EXPECT_EQ(png.pixelColor(0, 0), vector.pixelColor(0, 0)) << name;
+        }
+        const QImage raster = onWhite(png), read = onWhite(vector);
+        const Disagreement d = compare(raster, read);
+        EXPECT_GT(d.inked, static_cast<int>(2000 * c.scale * c.scale)) << name;
+        EXPECT_LE(d.fraction(), kTolerance) << name << ": " << d.differing << " of " << d.inked
+                                            << " inked pixels differ" << keep(raster, read, name);
+    }
+}
+
 } // namespace
 } // namespace bondscape

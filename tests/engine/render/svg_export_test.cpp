@@ -330,7 +330,7 @@ TEST_F(SvgExportTest, SelectionExportShowsOnlyTheSelectedMoleculeWithoutDecorati
     EXPECT_EQ(whole.find("#3a63c0"), std::string::npos) << "no selection halo in pictures";
 }
 
-TEST_F(SvgExportTest, PngIsTheSvgRasterisedAtTheScale) {
+TEST_F(SvgExportTest, PngIsThePictureAtTheScale) {
     load(R"({"atoms":[{"id":0,"el":"C","x":0,"y":0},{"id":1,"el":"O","x":1,"y":0.5}],
              "bonds":[{"a":0,"b":1,"order":2}]})");
     engine.theme().setDocumentValue("--mol-bg-solid", "#102030");

@@ -267,6 +267,97 @@ TEST(SvgSurfaceTest, PaintedBoxFollowsTheTransform) {
     }
 }
 
+TEST(SvgSurfaceTest, MeasuringKeepsTheRecordersPaintedBoxAndWritesNothing) {
+    // Each primitive on its own, so that one the measuring pass leaves out shows.
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> draw;
+    };
+    const Case cases[] = {
+        {"circle under a turn and an uneven scale",
+         [](Surface& s) {
+             s.translate(40, 30);
+             s.rotate(0.4);
+             s.scale(2, 0.7);
+             s.beginPath();
+             s.arc(0, 0, 12, 0, 2 * std::numbers::pi);
+             s.setLineWidth(3);
+             s.stroke();
+         }},
+        {"curves, an arc and a rounded corner",
+         [](Surface& s) {
+             s.translate(10, 10);
+             s.scale(1.5, 1.5);
+             s.beginPath();
+             s.moveTo(0, 0);
+             s.quadraticCurveTo(30, -20, 40, 10);
+             s.bezierCurveTo(50, 40, 10, 60, 5, 30);
+             s.arc(20, 20, 8, 0.3, 2.5, true);
+             s.arcTo(60, 20, 60, 60, 9);
+             s.closePath();
+             s.setLineWidth(2.5);
+             s.stroke();
+         }},
+        {"turned rectangles filled",
+         [](Surface& s) {
+             s.translate(50, 50);
+             s.rotate(0.7);
+             s.beginPath();
+             s.rect(-20, -8, 40, 16);
+             s.roundRect(-10, -30, 20, 12, 4);
+             s.fill();
+         }},
+        {"grounds: negative size, turned",
+         [](Surface& s) {
+             s.fillRect(80, 70, -30, -20);
+             s.rotate(0.2);
+             s.fillRect(10, 10, 25, 5);
+         }},
+        {"turned text",
+         [](Surface& s) {
+             s.translate(30, 60);
+             s.rotate(-0.5);
+             s.setFont(FontSpec{"DejaVu Sans", 16, 700, true});
+             s.setTextAlign(TextAlign::Center);
+             s.setTextBaseline(TextBaseline::Middle);
+             s.fillText("CO2Me", 0, 0);
+         }},
+        {"clipped, then a clip that hides everything",
+         [](Surface& s) {
+             s.save();
+             s.beginPath();
+             s.rect(20, 20, 30, 30);
+             s.clipEvenOdd();
+             s.fillRect(0, 0, 100, 100);
+             s.save();
+             s.beginPath();
+             s.clipEvenOdd();
+             s.fillRect(0, 0, 200, 200);
+             s.restore();
+             s.restore();
+             s.beginPath();
+             s.moveTo(70, 80);
+             s.lineTo(90, 95);
+             s.stroke();
+         }},
+    };
+    for (const auto& c : cases) {
+        SvgSurface recorder(100, 100);
+        SvgSurface meter(100, 100, SvgText::Elements, SvgKeep::PaintedBox);
+        c.draw(recorder);
+        c.draw(meter);
+        const auto want = recorder.paintedBox(), got = meter.paintedBox();
+        ASSERT_TRUE(want) << c.name;
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_DOUBLE_EQ(got->minX, want->minX) << c.name;
+        EXPECT_DOUBLE_EQ(got->minY, want->minY) << c.name;
+        EXPECT_DOUBLE_EQ(got->maxX, want->maxX) << c.name;
+        EXPECT_DOUBLE_EQ(got->maxY, want->maxY) << c.name;
+        EXPECT_FALSE(recorder.elements().empty()) << c.name;
+        EXPECT_TRUE(meter.elements().empty()) << c.name;
+    }
+}
+
 TEST(SvgSurfaceTest, TurnedTextLandsWhereTheTransformPutsItsAnchor) {
     // The matrix is written to two decimals; far from the origin that alone would move the
     // text by a pixel.
