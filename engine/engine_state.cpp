@@ -396,18 +396,24 @@ EngineState Engine::buildState() const {
 
 std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol& mol) {
     if (tool != "select") return tool;
-    const bool onlyMark = (sel.charge || sel.radical) && !sel.any() && !sel.atom;
-    const bool oneArrow = sel.arrow && sel.arrows.size() <= 1 && sel.atoms.empty() && !sel.bond &&
-                          !sel.text && sel.texts.empty() && !sel.image && !sel.bracket && !sel.atom;
-    const bool oneBond = sel.bond && sel.atoms.empty() && !sel.arrow && sel.arrows.empty() &&
-                         !sel.text && sel.texts.empty() && !sel.image && !sel.bracket;
-    if (onlyMark) return "charge";
-    if (oneArrow && *sel.arrow < static_cast<int>(mol.arrows.size())) {
-        const std::string& type = mol.arrows[static_cast<std::size_t>(*sel.arrow)].type;
-        return type.empty() || isMechanismArrowType(type) ? "arrow" : "rxn";
+    const bool marks = sel.charge || sel.radical;
+    const bool arrows = sel.arrow || !sel.arrows.empty();
+    const bool texts = sel.text || !sel.texts.empty();
+    const bool others = sel.atom || sel.bond || !sel.atoms.empty() || sel.image || sel.bracket;
+    if (marks) return arrows || texts || others ? tool : "charge";
+    if (others || arrows == texts) return tool;
+    if (texts) return "text";
+    // One arrow: the slot and the group name the same one.
+    std::optional<int> one = sel.arrow;
+    for (int a : sel.arrows) {
+        if (one && *one != a) return tool;
+        one = a;
     }
-    if (oneBond) return "draw";
-    return tool;
+    if (*one < 0 || *one >= static_cast<int>(mol.arrows.size())) return tool;
+    const std::string& type = mol.arrows[static_cast<std::size_t>(*one)].type;
+    if (type.empty() || isMechanismArrowType(type)) return "arrow";
+    // A reaction arrow keeps the select tool's bar, which flips and bends it.
+    return isPointSymbolType(type) ? "rxn" : tool;
 }
 
 Json Engine::getState() const {

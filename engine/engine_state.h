@@ -24,7 +24,7 @@ struct ToolState {
     std::string tool = "select";
     std::string element = "O";
     // The tool whose options bar a lone selection of one kind shows under the select tool
-    // (`charge`, `arrow`, `rxn`, `draw`); else the tool itself.
+    // (`charge`, `arrow`, `rxn`, `text`; menuToolFor); else the tool itself.
     std::string menuTool = "select";
     std::string eraseMode = "point";
     bool eraseWhole = false;
@@ -223,9 +223,11 @@ struct EngineState {
 // The groups of `after` that differ from `before`, as change kinds (change.h).
 unsigned stateChanges(const EngineState& before, const EngineState& after);
 
-// The tool whose options bar shows: under the select tool, a lone charge or radical mark
-// belongs to the charge tool, a lone curly arrow to the arrow tool, another lone arrow to the
-// reaction tool and a lone bond to the bond tool; otherwise the active tool.
+// The tool whose options bar shows and whose rail button is lit: under the select tool, a
+// charge or radical mark alone belongs to the charge tool, one curly arrow alone (or an arrow
+// without a type) to the arrow tool, one point symbol alone to the reaction tool and texts alone
+// to the text tool; everything else, a lone bond or reaction arrow included, keeps the select
+// tool, whose bar edits them. Any other active tool is its own.
 std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol& mol);
 
 // The records of the open in-place editors, as `getEditing…` operations give them.
