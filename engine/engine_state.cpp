@@ -312,6 +312,7 @@ EngineState Engine::buildState() const {
     t.tool = e.tool;
     t.element = e.element;
     t.menuTool = menuToolFor(e.tool, sel_, mol_);
+    t.barTool = barToolFor(e.tool, sel_, mol_);
     t.eraseMode = e.eraseMode;
     t.eraseWhole = e.eraseWhole;
     t.eraseBrushR = e.eraseBrushR;
@@ -395,6 +396,22 @@ EngineState Engine::buildState() const {
 }
 
 std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol& mol) {
+    if (tool != "select") return tool;
+    const bool onlyMark = (sel.charge || sel.radical) && !sel.any() && !sel.atom;
+    const bool oneArrow = sel.arrow && sel.arrows.size() <= 1 && sel.atoms.empty() && !sel.bond &&
+                          !sel.text && sel.texts.empty() && !sel.image && !sel.bracket && !sel.atom;
+    const bool oneBond = sel.bond && sel.atoms.empty() && !sel.arrow && sel.arrows.empty() &&
+                         !sel.text && sel.texts.empty() && !sel.image && !sel.bracket;
+    if (onlyMark) return "charge";
+    if (oneArrow && *sel.arrow < static_cast<int>(mol.arrows.size())) {
+        const std::string& type = mol.arrows[static_cast<std::size_t>(*sel.arrow)].type;
+        return type.empty() || isMechanismArrowType(type) ? "arrow" : "rxn";
+    }
+    if (oneBond) return "draw";
+    return tool;
+}
+
+std::string barToolFor(const std::string& tool, const Selection& sel, const Mol& mol) {
     if (tool != "select") return tool;
     const bool marks = sel.charge || sel.radical;
     const bool arrows = sel.arrow || !sel.arrows.empty();

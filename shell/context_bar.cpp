@@ -64,7 +64,7 @@ QString ContextBar::headerText() const {
 ContextBar::BuildKey ContextBar::buildKey(const EngineState& s) const {
     const SelectionState& sel = s.selection;
     BuildKey k;
-    k.bar = s.tool.menuTool;
+    k.bar = s.tool.barTool;
     k.tool = s.tool.tool;
     k.fragMode = s.tool.fragMode;
     k.templateArmed = s.tool.templateArmed;
@@ -98,7 +98,7 @@ void ContextBar::showState(const EngineState& state) {
 
 void ContextBar::build(const EngineState& state) {
     ++rebuilds_;
-    barTool_ = QString::fromStdString(state.tool.menuTool);
+    barTool_ = QString::fromStdString(state.tool.barTool);
     const OptionsBarTool tool = optionsBarTool(barTool_);
     label_->setText(tool.label);
     setIconColor(iconColor_);

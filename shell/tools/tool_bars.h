@@ -12,7 +12,7 @@ struct EngineState;
 // Fills the context bar with a tool's options for a state record.
 using OptionsBarFill = void (*)(OptionsBar& bar, const EngineState& state);
 
-// What the context bar shows for a menu tool (EngineState's tool.menuTool): the header's label
+// What the context bar shows for a menu tool (EngineState's tool.barTool): the header's label
 // and icon, and the function that fills the bar (none: an empty bar).
 struct OptionsBarTool {
     QString label;

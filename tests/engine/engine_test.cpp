@@ -206,7 +206,7 @@ TEST_F(EngineTest, DeletedChargeDropsTheArrowsAnchoredToIt) {
     EXPECT_EQ(engine.mol().arrows[0].type, "forward");
 }
 
-TEST(MenuTool, ALoneSelectionOfOneKindNamesItsTool) {
+TEST(BarTool, ALoneSelectionOfOneKindShowsItsToolsBar) {
     Mol mol;
     for (const char* type : {"fishhook", "forward", "curvedrxn", "hv", ""}) {
         Arrow a;
@@ -216,7 +216,7 @@ TEST(MenuTool, ALoneSelectionOfOneKindNamesItsTool) {
     struct Case {
         const char* what;
         Selection sel;
-        const char* menu;
+        const char* bar;
     };
     const auto with = [](auto set) {
         Selection s;
@@ -277,24 +277,32 @@ TEST(MenuTool, ALoneSelectionOfOneKindNamesItsTool) {
          "select"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(menuToolFor("select", c.sel, mol), c.menu) << c.what;
-        EXPECT_EQ(menuToolFor("ring", c.sel, mol), "ring") << c.what << " under another tool";
+        EXPECT_EQ(barToolFor("select", c.sel, mol), c.bar) << c.what;
+        EXPECT_EQ(barToolFor("ring", c.sel, mol), "ring") << c.what << " under another tool";
     }
 }
 
-TEST_F(EngineTest, StateRecordCarriesTheMenuTool) {
+TEST_F(EngineTest, MenuToolFollowsALoneSelection) {
     load(
         R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
-             "arrows":[{"type":"fishhook","from":{"kind":"atom","id":0},"to":{"kind":"atom","id":1}}]})");
-    engine.mutableSelection().clear();
-    engine.mutableSelection().arrow = 0;
-    engine.emitState();
-    EXPECT_EQ(engine.state().tool.menuTool, "arrow");
-    EXPECT_EQ(engine.lastState()["menuTool"], "arrow");
+             "arrows":[{"type":"fishhook","from":{"kind":"atom","id":0},"to":{"kind":"atom","id":1}},
+                       {"type":"forward","from":{"kind":"free","x":3,"y":0},"to":{"kind":"free","x":5,"y":0}}]})");
+    struct Case {
+        int arrow;
+        const char* menu;
+    } cases[] = {{0, "arrow"}, {1, "rxn"}};
+    for (const auto& c : cases) {
+        engine.mutableSelection().clear();
+        engine.mutableSelection().arrow = c.arrow;
+        engine.mutableSelection().arrows = {c.arrow};
+        engine.emitState();
+        EXPECT_EQ(engine.lastState()["menuTool"], c.menu);
+    }
     engine.mutableSelection().clear();
     engine.mutableSelection().bond = BondRef{0, 1};
     engine.emitState();
-    EXPECT_EQ(engine.lastState()["menuTool"], "select") << "the select bar edits a bond";
+    EXPECT_EQ(engine.lastState()["menuTool"], "draw");
+    EXPECT_EQ(engine.state().tool.barTool, "select") << "the select bar edits a bond";
     EXPECT_EQ(engine.lastState()["sel"]["kind"], "bond");
     engine.setTool("draw");
     EXPECT_EQ(engine.lastState()["menuTool"], "draw");

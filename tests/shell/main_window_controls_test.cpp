@@ -239,7 +239,7 @@ TEST_F(WindowControlsTest, ShortcutsDispatchOnceAndNeverIntoTextFields) {
     EXPECT_NEAR(engine().getZoom(), 1.1, 0.2);
 }
 
-TEST_F(WindowControlsTest, TheRailLightsTheToolWhoseOptionsTheBarShows) {
+TEST_F(WindowControlsTest, ALoneSelectionLightsItsMenuToolAndShowsItsBar) {
     ASSERT_TRUE(engine().importDoc(*parseJsonText(R"({"mol":{
       "atoms":[{"id":1,"el":"C","x":0,"y":0},{"id":2,"el":"N","x":1,"y":0.5,"q":1}],
       "bonds":[{"a":1,"b":2,"order":1}],
@@ -250,37 +250,38 @@ TEST_F(WindowControlsTest, TheRailLightsTheToolWhoseOptionsTheBarShows) {
     struct Case {
         const char* what;
         std::function<void(Selection&)> select;
-        const char* tool;
+        const char* bar;  // the options bar shown
+        const char* rail; // the tool lit on the rail: the one whose menu owns the selection
     };
     const Case cases[] = {
         {"a bond",
          [](Selection& s) {
              s.bond = BondRef{1, 2};
          },
-         "select"},
-        {"a curly arrow", [](Selection& s) { s.arrow = 0; }, "arrow"},
-        {"a reaction arrow", [](Selection& s) { s.arrow = 1; }, "select"},
-        {"a point symbol", [](Selection& s) { s.arrow = 2; }, "rxn"},
+         "select", "draw"},
+        {"a curly arrow", [](Selection& s) { s.arrow = 0; }, "arrow", "arrow"},
+        {"a reaction arrow", [](Selection& s) { s.arrow = 1; }, "select", "rxn"},
+        {"a point symbol", [](Selection& s) { s.arrow = 2; }, "rxn", "rxn"},
         {"texts",
          [](Selection& s) {
              s.texts = {1, 2};
          },
-         "text"},
-        {"a charge", [](Selection& s) { s.charge = 2; }, "charge"},
+         "text", "select"},
+        {"a charge", [](Selection& s) { s.charge = 2; }, "charge", "charge"},
         {"an atom and a text",
          [](Selection& s) {
              s.atom = 1;
              s.texts = {1};
          },
-         "select"},
+         "select", "select"},
     };
     for (const Case& c : cases) {
         engine().mutableSelection().clear();
         c.select(engine().mutableSelection());
         engine().emitState();
-        EXPECT_EQ(w->contextBar()->barTool(), c.tool) << c.what;
+        EXPECT_EQ(w->contextBar()->barTool(), c.bar) << c.what;
         for (const auto& [id, icon] : railTools())
-            EXPECT_EQ(w->toolRail()->button(id)->isChecked(), id == c.tool)
+            EXPECT_EQ(w->toolRail()->button(id)->isChecked(), id == c.rail)
                 << c.what << ": " << id.toStdString();
     }
 }
