@@ -312,6 +312,7 @@ EngineState Engine::buildState() const {
     t.tool = e.tool;
     t.element = e.element;
     t.menuTool = menuToolFor(e.tool, sel_, mol_);
+    t.barTool = barToolFor(e.tool, sel_, mol_);
     t.eraseMode = e.eraseMode;
     t.eraseWhole = e.eraseWhole;
     t.eraseBrushR = e.eraseBrushR;
@@ -408,6 +409,28 @@ std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol
     }
     if (oneBond) return "draw";
     return tool;
+}
+
+std::string barToolFor(const std::string& tool, const Selection& sel, const Mol& mol) {
+    if (tool != "select") return tool;
+    const bool marks = sel.charge || sel.radical;
+    const bool arrows = sel.arrow || !sel.arrows.empty();
+    const bool texts = sel.text || !sel.texts.empty();
+    const bool others = sel.atom || sel.bond || !sel.atoms.empty() || sel.image || sel.bracket;
+    if (marks) return arrows || texts || others ? tool : "charge";
+    if (others || arrows == texts) return tool;
+    if (texts) return "text";
+    // One arrow: the slot and the group name the same one.
+    std::optional<int> one = sel.arrow;
+    for (int a : sel.arrows) {
+        if (one && *one != a) return tool;
+        one = a;
+    }
+    if (*one < 0 || *one >= static_cast<int>(mol.arrows.size())) return tool;
+    const std::string& type = mol.arrows[static_cast<std::size_t>(*one)].type;
+    if (type.empty() || isMechanismArrowType(type)) return "arrow";
+    // A reaction arrow keeps the select tool's bar, which flips and bends it.
+    return isPointSymbolType(type) ? "rxn" : tool;
 }
 
 Json Engine::getState() const {

@@ -23,9 +23,11 @@ namespace bondscape {
 struct ToolState {
     std::string tool = "select";
     std::string element = "O";
-    // The tool whose options bar a lone selection of one kind shows under the select tool
-    // (`charge`, `arrow`, `rxn`, `draw`); else the tool itself.
+    // The tool whose menu owns a lone selection of one kind under the select tool, lit on the
+    // rail (`charge`, `arrow`, `rxn`, `draw`; menuToolFor); else the tool itself.
     std::string menuTool = "select";
+    // The tool whose options bar shows (barToolFor). Not part of the JSON record.
+    std::string barTool = "select";
     std::string eraseMode = "point";
     bool eraseWhole = false;
     double eraseBrushR = 24;
@@ -223,10 +225,18 @@ struct EngineState {
 // The groups of `after` that differ from `before`, as change kinds (change.h).
 unsigned stateChanges(const EngineState& before, const EngineState& after);
 
-// The tool whose options bar shows: under the select tool, a lone charge or radical mark
-// belongs to the charge tool, a lone curly arrow to the arrow tool, another lone arrow to the
-// reaction tool and a lone bond to the bond tool; otherwise the active tool.
+// The tool whose menu owns the selection, lit on the rail: under the select tool, a lone charge
+// or radical mark belongs to the charge tool, a lone curly arrow (or one without a type) to the
+// arrow tool, another lone arrow to the reaction tool and a lone bond to the bond tool;
+// otherwise the active tool.
 std::string menuToolFor(const std::string& tool, const Selection& sel, const Mol& mol);
+
+// The tool whose options bar shows: under the select tool, a charge or radical mark alone
+// belongs to the charge tool, one curly arrow alone (or an arrow without a type) to the arrow
+// tool, one point symbol alone to the reaction tool and texts alone to the text tool;
+// everything else, a lone bond or reaction arrow included, keeps the select tool, whose bar
+// edits them. Any other active tool is its own.
+std::string barToolFor(const std::string& tool, const Selection& sel, const Mol& mol);
 
 // The records of the open in-place editors, as `getEditing…` operations give them.
 Json toJson(const AtomLabelEditState& edit);

@@ -1,19 +1,17 @@
 #pragma once
-// The tool context bar above the drawing: a header with the tool's icon and label, then the
-// options and quick actions of the active tool, or in the Select tool of the kind of selection.
-// The bar is rebuilt when what decides its controls changes (tool, armed fragment or template,
-// user fragments, the selection); otherwise each state record only refreshes its highlights and
-// read-outs.
-#include "engine/json.h"
+// The tool context bar above the drawing: a header with the icon and label of the tool whose
+// options show (the engine's menu tool: the active tool, or in the Select tool the tool a lone
+// selection belongs to), then that tool's options bar (shell/tools/). The options bar is made
+// again when what decides its controls changes (the tool, what it has armed, the user's
+// fragments, the kind of selection); otherwise each state record only refreshes its highlights
+// and read-outs.
+#include "shell/tools/options_bar.h"
 
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -22,41 +20,20 @@ class QToolButton;
 
 namespace bondscape {
 
-class Engine;
 class EngineBridge;
+struct EngineState;
 class InPlaceEditors;
 class Stepper;
 class StyleModel;
 class StyleSlots;
-
-// Which bar shows for a state record: the active tool's, or in the Select tool the Charge bar
-// (a mark alone is selected), the Curly arrow bar (one curly arrow alone), the Text bar (only
-// texts) or the Reaction symbols bar (one point symbol alone). `selectedArrowType` is the type
-// of the one selected arrow, if any.
-QString contextBarTool(const Json& state, const std::string& selectedArrowType);
-// The header's label for a bar tool.
-QString contextBarLabel(const QString& tool);
-
-// A reaction symbol: its type, glyph and tooltip.
-struct SymbolEntry {
-    QString type;
-    QString glyph;
-    QString tip;
-};
-const std::vector<SymbolEntry>& symbolTable();
 
 class ContextBar : public QWidget {
     Q_OBJECT
 public:
     // Follows the bridge's records from the start.
     ContextBar(EngineBridge& bridge, StyleModel& model, QWidget* parent = nullptr);
-    void setEditors(InPlaceEditors* editors) { editors_ = editors; }
+    void setEditors(InPlaceEditors* editors) { context_.editors = editors; }
     void setIconColor(const QColor& color);
-
-    // Rebuilds when what decides the controls changed, then refreshes the highlights.
-    void showState(const Json& state);
-    void renderCtx(const Json& state);
-    void updateCtx(const Json& state);
 
     QString barTool() const { return barTool_; }
     QString headerText() const;
@@ -68,13 +45,10 @@ public:
     QStringList groupLabels() const;
     int rebuildCount() const { return rebuilds_; }
     // The reaction symbols in their current order (picks move a symbol to the front).
-    const QStringList& symbolOrder() const { return symbolOrder_; }
+    const QStringList& symbolOrder() const { return context_.symbolOrder; }
     void pickSymbol(const QString& type); // as the "More symbols" popout does
     // Refreshes style slots whose recents changed elsewhere.
     void refreshSlots();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void message(const QString& text);
@@ -84,65 +58,40 @@ Q_SIGNALS:
     void styleApplied(const QString& category);
 
 private:
-    struct Lit {
-        QToolButton* button;
-        std::function<bool(const Json&)> on;
+    // What decides the options bar's controls; a change makes the bar again.
+    struct BuildKey {
+        std::string bar;
+        std::string tool;
+        std::optional<std::string> fragMode;
+        bool templateArmed = false;
+        std::size_t userFragCount = 0;
+        std::optional<int> bondOrder; // of the selected bond
+        std::size_t atoms = 0;
+        int arrows = 0;
+        std::size_t texts = 0;
+        bool bracket = false;
+        bool atom = false;
+        bool bondLen = false;
+        int items = 0;
+        std::string arrowType; // of the one selected arrow
+        std::string curveKind; // of the one selected arrow
+        std::string mode;      // the eraser's mode, the reaction tool's type, the element
+        bool operator==(const BuildKey&) const = default;
     };
-    QString rebuildKey(const Json& state) const;
-    void clearContent();
-    // Builders used while a bar is made.
-    void group(const QString& label);
-    QToolButton* add(const QString& text, const QString& tip, std::function<void()> click,
-                     std::function<bool(const Json&)> lit = {});
-    Stepper* addStepper(const QString& label, const QString& unit, double min, double max,
-                        double step, std::function<std::optional<double>(const Json&)> read,
-                        std::function<void(double)> apply);
-    void addSlots(const QString& category);
-    void addSnapGroup();
-    void addEditTransform();
-    void buildSelect(const Json& s);
-    void buildLasso(const Json& s);
-    void buildMolecules(const Json& s);
-    void buildTemplate(const Json& s);
-    void build3D(const Json& s);
-    void buildAtom(const Json& s);
-    void buildDraw(const Json& s);
-    void buildRing(const Json& s);
-    void buildCharge(const Json& s);
-    void buildEraser(const Json& s);
-    void buildFill(const Json& s);
-    void buildCurly(const Json& s, bool selectedOnly);
-    void buildReaction(const Json& s);
-    void buildText(const Json& s);
-    void buildBracket(const Json& s);
-    void addCurveControls(bool forSelection);
-    void openMoreSymbols(QToolButton* caret);
-    Json op(const char* name, Json args = Json::array());
-    // The type and curve family of the one selected arrow, or empty texts.
-    std::pair<std::string, std::string> selectedArrowKind() const;
+    BuildKey buildKey(const EngineState& state) const;
+    void showState(const EngineState& state);
+    void build(const EngineState& state);
 
-    Engine& engine_;
-    StyleModel& model_;
-    InPlaceEditors* editors_ = nullptr;
+    EngineBridge& bridge_;
+    BarContext context_;
     QLabel* icon_ = nullptr;
     QLabel* label_ = nullptr;
-    QWidget* content_ = nullptr;
     QHBoxLayout* row_ = nullptr;
+    OptionsBar* options_ = nullptr;
     QString barTool_;
-    QString key_;
+    std::optional<BuildKey> key_;
     int rebuilds_ = 0;
     QColor iconColor_ = QColor(0x24, 0x26, 0x2b);
-    std::vector<Lit> lits_;
-    std::vector<std::function<void(const Json&)>> readouts_;
-    std::vector<std::pair<QString, Stepper*>> steppers_;
-    std::vector<StyleSlots*> slots_;
-    std::vector<QToolButton*> buttons_;
-    std::vector<QLineEdit*> fields_;
-    QStringList groups_;
-    QStringList symbolOrder_;
-    QStringList recentFragments_;
-    QStringList userPlaceholders_;
-    QString alignRef_; // "first", "last", "biggest" or the overall edge
 };
 
 } // namespace bondscape

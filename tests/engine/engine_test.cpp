@@ -206,6 +206,82 @@ TEST_F(EngineTest, DeletedChargeDropsTheArrowsAnchoredToIt) {
     EXPECT_EQ(engine.mol().arrows[0].type, "forward");
 }
 
+TEST(BarTool, ALoneSelectionOfOneKindShowsItsToolsBar) {
+    Mol mol;
+    for (const char* type : {"fishhook", "forward", "curvedrxn", "hv", ""}) {
+        Arrow a;
+        a.type = type;
+        mol.arrows.push_back(a);
+    }
+    struct Case {
+        const char* what;
+        Selection sel;
+        const char* bar;
+    };
+    const auto with = [](auto set) {
+        Selection s;
+        set(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "select"},
+        {"a charge", with([](Selection& s) { s.charge = 1; }), "charge"},
+        {"a radical", with([](Selection& s) { s.radical = 1; }), "charge"},
+        {"a charge and an atom", with([](Selection& s) { s.charge = s.atom = 1; }), "select"},
+        {"a charge and a text", with([](Selection& s) { s.charge = s.text = 1; }), "select"},
+        {"a curly arrow", with([](Selection& s) { s.arrow = 0; }), "arrow"},
+        {"a curly arrow by group", with([](Selection& s) { s.arrows = {0}; }), "arrow"},
+        {"the same arrow twice", with([](Selection& s) {
+             s.arrow = 0;
+             s.arrows = {0};
+         }),
+         "arrow"},
+        {"an arrow without a type", with([](Selection& s) { s.arrow = 4; }), "arrow"},
+        {"a forward arrow", with([](Selection& s) { s.arrow = 1; }), "select"},
+        {"a curved reaction arrow", with([](Selection& s) { s.arrows = {2}; }), "select"},
+        {"a point symbol", with([](Selection& s) { s.arrow = 3; }), "rxn"},
+        {"two arrows", with([](Selection& s) {
+             s.arrow = 0;
+             s.arrows = {3};
+         }),
+         "select"},
+        {"an arrow that is gone", with([](Selection& s) { s.arrow = 9; }), "select"},
+        {"a curly arrow and an atom", with([](Selection& s) {
+             s.arrow = 0;
+             s.atom = 1;
+         }),
+         "select"},
+        {"a curly arrow and an image", with([](Selection& s) {
+             s.arrow = 0;
+             s.image = 1;
+         }),
+         "select"},
+        {"a text", with([](Selection& s) { s.text = 1; }), "text"},
+        {"texts", with([](Selection& s) {
+             s.texts = {1, 2};
+         }),
+         "text"},
+        {"a text and an arrow", with([](Selection& s) {
+             s.texts = {1};
+             s.arrow = 3;
+         }),
+         "select"},
+        {"a text and a bracket", with([](Selection& s) { s.text = s.bracket = 1; }), "select"},
+        {"a bond", with([](Selection& s) {
+             s.bond = BondRef{0, 1};
+         }),
+         "select"},
+        {"atoms", with([](Selection& s) {
+             s.atoms = {0, 1};
+         }),
+         "select"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(barToolFor("select", c.sel, mol), c.bar) << c.what;
+        EXPECT_EQ(barToolFor("ring", c.sel, mol), "ring") << c.what << " under another tool";
+    }
+}
+
 TEST_F(EngineTest, MenuToolFollowsALoneSelection) {
     load(
         R"({"atoms":[{"id":0,"el":"C","x":0,"y":0,"q":0},{"id":1,"el":"C","x":1,"y":0,"q":0}],"bonds":[{"a":0,"b":1}],
@@ -226,6 +302,7 @@ TEST_F(EngineTest, MenuToolFollowsALoneSelection) {
     engine.mutableSelection().bond = BondRef{0, 1};
     engine.emitState();
     EXPECT_EQ(engine.lastState()["menuTool"], "draw");
+    EXPECT_EQ(engine.state().tool.barTool, "select") << "the select bar edits a bond";
     EXPECT_EQ(engine.lastState()["sel"]["kind"], "bond");
     engine.setTool("draw");
     EXPECT_EQ(engine.lastState()["menuTool"], "draw");

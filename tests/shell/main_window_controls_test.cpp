@@ -1,10 +1,12 @@
 // The window a chemist works in, driven through its own controls: menus, shortcuts, the rail,
 // the dock, the periodic table, the palette, the analysis cards and the status bar.
 #include "engine/engine.h"
+#include "engine/json_text.h"
 #include "shell/analysis_panel.h"
 #include "shell/canvas_context_menu.h"
 #include "shell/command_palette.h"
 #include "shell/command_registry.h"
+#include "shell/context_bar.h"
 #include "shell/dock_bar.h"
 #include "shell/fragment_palette.h"
 #include "shell/inplace_editors.h"
@@ -235,6 +237,53 @@ TEST_F(WindowControlsTest, ShortcutsDispatchOnceAndNeverIntoTextFields) {
     QTest::keyClick(palette->input(), Qt::Key_Return);
     EXPECT_FALSE(palette->isVisible());
     EXPECT_NEAR(engine().getZoom(), 1.1, 0.2);
+}
+
+TEST_F(WindowControlsTest, ALoneSelectionLightsItsMenuToolAndShowsItsBar) {
+    ASSERT_TRUE(engine().importDoc(*parseJsonText(R"({"mol":{
+      "atoms":[{"id":1,"el":"C","x":0,"y":0},{"id":2,"el":"N","x":1,"y":0.5,"q":1}],
+      "bonds":[{"a":1,"b":2,"order":1}],
+      "arrows":[{"type":"fishhook","from":{"kind":"atom","id":1},"to":{"kind":"atom","id":2}},
+                {"type":"forward","from":{"kind":"free","x":3,"y":0},"to":{"kind":"free","x":5,"y":0}},
+                {"type":"delta","from":{"kind":"free","x":4,"y":1},"to":{"kind":"free","x":4,"y":1}}],
+      "texts":[{"id":1,"x":0,"y":-2,"text":"a"},{"id":2,"x":2,"y":-2,"text":"b"}]}})")));
+    struct Case {
+        const char* what;
+        std::function<void(Selection&)> select;
+        const char* bar;  // the options bar shown
+        const char* rail; // the tool lit on the rail: the one whose menu owns the selection
+    };
+    const Case cases[] = {
+        {"a bond",
+         [](Selection& s) {
+             s.bond = BondRef{1, 2};
+         },
+         "select", "draw"},
+        {"a curly arrow", [](Selection& s) { s.arrow = 0; }, "arrow", "arrow"},
+        {"a reaction arrow", [](Selection& s) { s.arrow = 1; }, "select", "rxn"},
+        {"a point symbol", [](Selection& s) { s.arrow = 2; }, "rxn", "rxn"},
+        {"texts",
+         [](Selection& s) {
+             s.texts = {1, 2};
+         },
+         "text", "select"},
+        {"a charge", [](Selection& s) { s.charge = 2; }, "charge", "charge"},
+        {"an atom and a text",
+         [](Selection& s) {
+             s.atom = 1;
+             s.texts = {1};
+         },
+         "select", "select"},
+    };
+    for (const Case& c : cases) {
+        engine().mutableSelection().clear();
+        c.select(engine().mutableSelection());
+        engine().emitState();
+        EXPECT_EQ(w->contextBar()->barTool(), c.bar) << c.what;
+        for (const auto& [id, icon] : railTools())
+            EXPECT_EQ(w->toolRail()->button(id)->isChecked(), id == c.rail)
+                << c.what << ": " << id.toStdString();
+    }
 }
 
 TEST_F(WindowControlsTest, DrawingBenzeneByKeyAndClickShowsItsCardAndUndoRemovesIt) {
