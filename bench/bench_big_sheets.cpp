@@ -2,9 +2,9 @@
 // the document, the state record, frames from scratch and pan steps, a drag of 1,000 selected
 // atoms and its release, the undo snapshot, SVG and PNG export, and what 100 undo steps hold.
 #include "big_sheets.h"
-#include "engine/document_format.h"
-#include "engine/document_json.h"
-#include "engine/headless_host.h"
+#include "engine/model/document_format.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/headless_host.h"
 #include "engine/render/painter_surface.h"
 
 #include <QGuiApplication>

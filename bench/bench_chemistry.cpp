@@ -1,6 +1,6 @@
 // The chemistry summary is rebuilt on every state emission: it must stay linear in atoms plus
 // bonds, whether the sheet is one long molecule or thousands of small ones.
-#include "engine/chemistry/chem_summary.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/molfile/molfile_writer.h"
 
 #include <benchmark/benchmark.h>

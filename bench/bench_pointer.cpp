@@ -1,8 +1,8 @@
 // The pointer frame on a large sheet (caffeine tiled 22 x 17, about 5,000 atoms): hovering with
 // nothing selected and with everything selected, pressing and releasing on an atom, and the
 // overlay layer of a full selection. Hover and presses must not scan the whole sheet.
-#include "engine/document_json.h"
-#include "engine/headless_host.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/headless_host.h"
 #include "engine/render/painter_surface.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Drawing a large sheet: one full frame of about 5,000 atoms (caffeine tiled 22 x 17, every
 // molecule visible) at 1440 x 900 into an image through the painter surface; the drawing
 // facts rebuilt after an edit; and the SVG export of the whole sheet.
-#include "engine/document_json.h"
-#include "engine/headless_host.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/headless_host.h"
 #include "engine/render/grid.h"
 #include "engine/render/painter_surface.h"
 #include "engine/render/scene_data.h"

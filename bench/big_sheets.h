@@ -4,7 +4,7 @@
 // (ammonium, carboxylate), group labels (Ph, OMe, Boc) and a halogen, tiled in rows; a sheet
 // of 20,000 atoms or more also carries one 3,500-residue peptide chain, laid out as rows of a
 // zigzag backbone with its carbonyls and side chains.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <cmath>
 #include <string>

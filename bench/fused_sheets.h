@@ -2,7 +2,7 @@
 // Large fused ring systems for the benchmarks and the tests that check them: a parallelogram
 // of hexagons (a graphene-like sheet) and an [n]helicene. Every bond is single; callers lay
 // or break a Kekule pattern themselves.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <cmath>
 #include <map>

@@ -1,7 +1,7 @@
 #include "cli/cli_common.h"
 
-#include "engine/json_text.h"
-#include "src/file_io.h"
+#include "engine/model/json_text.h"
+#include "host/file_io.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the command-line tool: errors, output and loading documents.
-#include "engine/engine.h"
-#include "engine/engine_file_formats.h"
-#include "engine/json.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/engine_file_formats.h"
+#include "engine/model/json.h"
 
 #include <stdexcept>
 #include <string>

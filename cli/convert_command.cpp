@@ -3,11 +3,11 @@
 // open again).
 #include "cli/cli_common.h"
 #include "cli/convert_batch.h"
-#include "engine/engine_picture_export.h"
-#include "engine/headless_host.h"
+#include "engine/facade/engine_picture_export.h"
+#include "engine/facade/headless_host.h"
 #include "engine/themes/builtin_themes.h"
-#include "src/custom_themes.h"
-#include "src/settings_store.h"
+#include "host/custom_themes.h"
+#include "host/settings_store.h"
 
 #include <cmath>
 #include <cstdio>

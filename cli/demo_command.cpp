@@ -1,7 +1,7 @@
 // bondscape-cli demo DIR: the headless demonstration. Caffeine is loaded and what the program
 // makes of it is written to DIR.
 #include "cli/cli_common.h"
-#include "engine/headless_host.h"
+#include "engine/facade/headless_host.h"
 
 #include <QDir>
 

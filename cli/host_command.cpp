@@ -2,9 +2,9 @@
 // host command through the program's own command table. File dialogs are answered by the
 // option; the words after "--" stand for the program's command line.
 #include "cli/cli_common.h"
-#include "engine/json_text.h"
-#include "src/desktop_host.h"
-#include "src/settings_store.h"
+#include "engine/model/json_text.h"
+#include "host/desktop_host.h"
+#include "host/settings_store.h"
 
 #include <QDesktopServices>
 #include <QStringList>

@@ -6,13 +6,13 @@
 // piece at a time and never held whole. With --jobs the records are summarised on several
 // threads and printed in their order.
 #include "cli/cli_common.h"
-#include "engine/chemistry/chem_summary.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/geometry/fragment_geometry.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "engine/molfile/molfile_reader.h"
 #include "engine/molfile/sdf_records.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

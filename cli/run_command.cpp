@@ -2,12 +2,12 @@
 // window's commands and input events on an off-screen engine and prints the final state,
 // document and step results.
 #include "cli/cli_common.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
-#include "engine/operations.h"
-#include "src/settings_store.h"
-#include "src/structure_lookup.h"
-#include "src/window_commands.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
+#include "engine/facade/operations.h"
+#include "host/settings_store.h"
+#include "host/structure_lookup.h"
+#include "host/window_commands.h"
 
 #include <cmath>
 #include <cstdio>

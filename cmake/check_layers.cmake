@@ -1,45 +1,48 @@
 # Fails when a file includes what its layer must not see. Run by the build before each layer
 # library compiles:  cmake -DLAYER=<name> -DROOT=<source dir> -P this file.
 #
-#   model     engine/*.cpp|h (but the facade), engine/chemistry, engine/smiles, engine/molfile
+#   model     engine/model, engine/chemistry, engine/smiles, engine/molfile, and above them
+#             engine/summary (the chemistry summary, which writes SMILES)
 #   geometry  engine/geometry
 #   render    engine/render, and engine/themes beside it
 #   tools     engine/tools
-#   host      src/ (but src/main.cpp, the program's start, which opens the window)
+#   facade    engine/facade (the Engine, its operations, edit transactions, the state record)
+#   host      host/ (services of the desktop program; app/ starts it and opens the window)
 #
-# Each layer includes only the ones below it: the facade (engine.h, engine_*.cpp, operations,
-# transactions) sits above the tools, the host above the facade and the window (shell/,
-# styles/) above the host. Model and geometry are plain C++ besides: no Qt header at all, so
-# that they link no Qt Gui, Svg or Widgets (drawing, fonts and images belong to engine/render).
-set(facade_headers engine/engine.h engine/engine_operations.h engine/operations.h
-    engine/operation_registry.h engine/edit_transaction.h engine/headless_host.h)
-set(window_prefixes "shell/;styles/")
+# Each layer includes only the ones below it; the window (shell/, styles/) sits above the host.
+# Model and geometry are plain C++ besides: no Qt header at all, so that they link no Qt Gui,
+# Svg or Widgets (drawing, fonts and images belong to engine/render).
+cmake_policy(SET CMP0057 NEW) # IN_LIST
+set(window_prefixes "shell/;styles/;app/")
 set(plain_cpp OFF)
+set(summary_files "")
 
 if(LAYER STREQUAL "model")
-    file(GLOB files RELATIVE ${ROOT} ${ROOT}/engine/*.cpp ${ROOT}/engine/*.h)
-    list(FILTER files EXCLUDE REGEX "^engine/(engine|engine_.*|operations|operation_registry|edit_transaction|headless_host)\\.(h|cpp)$")
-    file(GLOB_RECURSE more RELATIVE ${ROOT} ${ROOT}/engine/chemistry/* ${ROOT}/engine/smiles/*
-         ${ROOT}/engine/molfile/*)
-    list(APPEND files ${more})
-    set(forbidden "engine/geometry/;engine/render/;engine/themes/;engine/tools/")
-    list(APPEND forbidden ${facade_headers} ${window_prefixes})
+    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/model/* ${ROOT}/engine/chemistry/*
+         ${ROOT}/engine/smiles/* ${ROOT}/engine/molfile/*)
+    file(GLOB_RECURSE summary_files RELATIVE ${ROOT} ${ROOT}/engine/summary/*)
+    set(forbidden "engine/geometry/;engine/render/;engine/themes/;engine/tools/;engine/facade/;host/")
+    list(APPEND forbidden ${window_prefixes})
     set(plain_cpp ON)
 elseif(LAYER STREQUAL "geometry")
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/geometry/*)
-    set(forbidden "engine/render/;engine/themes/;engine/tools/")
-    list(APPEND forbidden ${facade_headers} ${window_prefixes})
+    set(forbidden "engine/render/;engine/themes/;engine/tools/;engine/facade/;host/")
+    list(APPEND forbidden ${window_prefixes})
     set(plain_cpp ON)
 elseif(LAYER STREQUAL "render")
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/render/* ${ROOT}/engine/themes/*)
-    set(forbidden "engine/tools/")
-    list(APPEND forbidden ${facade_headers} ${window_prefixes})
+    set(forbidden "engine/tools/;engine/facade/;host/")
+    list(APPEND forbidden ${window_prefixes})
 elseif(LAYER STREQUAL "tools")
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/tools/*)
-    set(forbidden ${facade_headers} ${window_prefixes})
+    set(forbidden "engine/facade/;host/")
+    list(APPEND forbidden ${window_prefixes})
+elseif(LAYER STREQUAL "facade")
+    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/facade/*)
+    set(forbidden "host/")
+    list(APPEND forbidden ${window_prefixes})
 elseif(LAYER STREQUAL "host")
-    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.cpp ${ROOT}/src/*.h)
-    list(REMOVE_ITEM files src/main.cpp)
+    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/host/*.cpp ${ROOT}/host/*.h)
     set(forbidden ${window_prefixes})
 else()
     message(FATAL_ERROR "check_layers: unknown layer '${LAYER}'")
@@ -47,12 +50,17 @@ endif()
 
 set(upward "")
 set(qt "")
-foreach(file ${files})
+foreach(file ${files} ${summary_files})
+    # The model's rooms sit below the chemistry summary; the summary sees all of them.
+    set(above ${forbidden})
+    if(summary_files AND NOT file IN_LIST summary_files)
+        list(APPEND above "engine/summary/")
+    endif()
     file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
         string(REGEX REPLACE "^[^<\"]*[<\"]([^>\"]+)[>\"].*$" "\\1" header "${line}")
         if(line MATCHES "^[^<\"]*\"")
-            foreach(prefix ${forbidden})
+            foreach(prefix ${above})
                 string(FIND "${header}" "${prefix}" at)
                 if(at EQUAL 0)
                     string(APPEND upward "\n  ${file} includes ${header}")
@@ -67,7 +75,7 @@ endforeach()
 set(problems "")
 if(upward)
     if(LAYER STREQUAL "host")
-        string(APPEND problems "The host (src/) includes the window's headers; the window sits "
+        string(APPEND problems "The host (host/) includes the window's headers; the window sits "
                "above the host and reaches it, never the other way:${upward}\n")
     else()
         string(APPEND problems "The ${LAYER} layer includes from a layer above it:${upward}\n")

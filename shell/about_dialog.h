@@ -1,7 +1,7 @@
 #pragma once
 // The About dialog: name, version, a line on what the program does, and a button that copies
 // diagnostics (preferences, the last engine state, the runtime) for a support request.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <QDialog>
 #include <functional>

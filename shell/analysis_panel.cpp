@@ -1,9 +1,9 @@
 #include "shell/analysis_panel.h"
 
-#include "engine/engine.h"
-#include "engine/engine_state.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/engine_state.h"
 #include "shell/engine_bridge.h"
-#include "src/compound_names.h"
+#include "host/compound_names.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // The side panel: the sheet's formula and mass, the selected atom, and one analysis card per
 // molecule (formula, mass, heavy atoms, rings, placeholders, SMILES, name) with copy buttons.
-#include "engine/chemistry/chem_summary.h"
+#include "engine/summary/chem_summary.h"
 
 #include <memory>
 

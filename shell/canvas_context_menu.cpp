@@ -1,6 +1,6 @@
 #include "shell/canvas_context_menu.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/clipboard_flow.h"
 #include "shell/main_window.h"
 #include "shell/sheet_canvas.h"

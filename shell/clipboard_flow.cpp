@@ -1,8 +1,8 @@
 #include "shell/clipboard_flow.h"
 
-#include "engine/engine_picture_export.h"
-#include "engine/picture_document.h"
-#include "engine/sheet_from_file.h"
+#include "engine/facade/engine_picture_export.h"
+#include "engine/model/picture_document.h"
+#include "engine/model/sheet_from_file.h"
 
 #include <QBuffer>
 #include <QClipboard>

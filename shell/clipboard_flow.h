@@ -4,8 +4,8 @@
 // record itself; a paste takes back a structure when the clipboard holds one (ours, another
 // Bondscape's, or a picture that carries one), else places another program's picture as an
 // image and its text as a label, else pastes what the engine itself copied last.
-#include "engine/engine.h"
-#include "src/desktop_host.h"
+#include "engine/facade/engine.h"
+#include "host/desktop_host.h"
 
 #include <QPointF>
 #include <QString>

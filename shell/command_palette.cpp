@@ -2,7 +2,7 @@
 
 #include "shell/command_registry.h"
 #include "shell/key_text.h"
-#include "src/name_suggestions.h"
+#include "host/name_suggestions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

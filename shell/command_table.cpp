@@ -1,13 +1,13 @@
 #include "shell/command_table.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/command_registry.h"
 #include "shell/desktop_bridge.h"
 #include "shell/engine_bridge.h"
 #include "shell/main_window.h"
 #include "shell/sheet_canvas.h"
 #include "shell/toast.h"
-#include "src/window_commands.h"
+#include "host/window_commands.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #include "shell/context_bar.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/engine_bridge.h"
 #include "shell/icons.h"
 #include "shell/tools/reaction_symbols.h"

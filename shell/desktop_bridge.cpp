@@ -1,10 +1,10 @@
 #include "shell/desktop_bridge.h"
 
-#include "engine/json_text.h"
-#include "src/document_files.h"
-#include "src/file_io.h"
-#include "src/recent_files.h"
-#include "src/settings_store.h"
+#include "engine/model/json_text.h"
+#include "host/document_files.h"
+#include "host/file_io.h"
+#include "host/recent_files.h"
+#include "host/settings_store.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -4,9 +4,9 @@
 // keeps the recent-files list and runs the exit flow, asking the host through its commands.
 // What it shows (toasts, the unsaved-changes question, the title) goes through BridgeUi, so the
 // flows run the same under test as in the window.
-#include "engine/engine.h"
-#include "engine/engine_file_formats.h"
-#include "src/desktop_host.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/engine_file_formats.h"
+#include "host/desktop_host.h"
 
 #include <QString>
 #include <functional>

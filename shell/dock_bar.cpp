@@ -1,7 +1,7 @@
 #include "shell/dock_bar.h"
 
 #include "engine/chemistry/elements.h"
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/command_registry.h"
 #include "shell/engine_bridge.h"
 #include "shell/icons.h"

@@ -1,6 +1,6 @@
 #include "shell/engine_bridge.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 
 namespace bondscape {
 namespace {

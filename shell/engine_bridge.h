@@ -5,8 +5,8 @@
 // themselves through follow(), naming the kinds of change they show, and are called only
 // when one of those kinds changed. Engine calls made from a slot go through attempt(), so that
 // an engine refusal becomes a `refused` sentence and never an exception in Qt's event loop.
-#include "engine/engine_state.h"
-#include "engine/json.h"
+#include "engine/facade/engine_state.h"
+#include "engine/model/json.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "shell/inplace_editors.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/engine_bridge.h"
 
 #include <QGraphicsProxyWidget>

@@ -4,7 +4,7 @@
 // abbreviation or placeholder atom. Each follows the engine's record: a new edit id opens a
 // fresh field, the same id only moves and restyles it (pans and zooms while typing), none
 // closes it. Committing or cancelling closes the field first, then tells the engine.
-#include "engine/engine_state.h"
+#include "engine/facade/engine_state.h"
 #include "shell/script_maps.h"
 
 #include <QLineEdit>

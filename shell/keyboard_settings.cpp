@@ -2,7 +2,7 @@
 
 #include "shell/command_registry.h"
 #include "shell/key_text.h"
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

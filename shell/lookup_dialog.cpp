@@ -1,7 +1,7 @@
 #include "shell/lookup_dialog.h"
 
-#include "engine/engine.h"
-#include "src/structure_lookup.h"
+#include "engine/facade/engine.h"
+#include "host/structure_lookup.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

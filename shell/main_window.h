@@ -3,7 +3,7 @@
 // surface, the side panel, the dock and the status bar; the desktop host and bridge for files
 // and the clipboard; the command registry behind menus, shortcuts and the palette; and the exit
 // flow that every close request is routed through.
-#include "engine/json.h"
+#include "engine/model/json.h"
 #include "shell/clipboard_flow.h"
 
 #include <QMainWindow>

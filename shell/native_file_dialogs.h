@@ -1,6 +1,6 @@
 #pragma once
 // The system's open and save dialogs behind the host's dialog seam.
-#include "src/file_dialogs.h"
+#include "host/file_dialogs.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "shell/preference_record.h"
 
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QJsonDocument>
 

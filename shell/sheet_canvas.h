@@ -1,7 +1,7 @@
 #pragma once
 // The drawing surface widget: it hosts the engine, paints it through PainterSurface and turns
 // Qt's pointer, wheel and key events into the engine's plain events.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "shell/sheet_printing.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 
 #include <QPainter>
 #include <QPrinter>

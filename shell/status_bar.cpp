@@ -1,6 +1,6 @@
 #include "shell/status_bar.h"
 
-#include "engine/engine_state.h"
+#include "engine/facade/engine_state.h"
 #include "shell/engine_bridge.h"
 #include "shell/tool_descriptors.h"
 

@@ -1,6 +1,6 @@
 #include "shell/style_model.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "engine/themes/theme_record.h"
 
 #include <QColor>

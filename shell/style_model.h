@@ -3,7 +3,7 @@
 // with its presets, its inline slots and the values offered and used in this run; applying a
 // picked value to the engine, promoting it, and the marks that show the value new items get
 // and the value of the selection.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <QString>
 #include <QStringList>

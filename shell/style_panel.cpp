@@ -1,6 +1,6 @@
 #include "shell/style_panel.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/engine_bridge.h"
 #include "shell/style_preview.h"
 #include "shell/style_slots.h"

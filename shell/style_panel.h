@@ -3,7 +3,7 @@
 // Text, Arrow, Geometry and Charge cards, then "Reset" and a close button. Slots restyle the
 // selection and the defaults through the style model; the document-wide steppers edit theme
 // variables on the document root.
-#include "engine/json.h"
+#include "engine/model/json.h"
 #include "shell/style_model.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The small drawings on the Style panel's cards: a bent line, the letter A, an arrow, and the
 // geometry sample (an O label, a double bond and a wedge), in the values they are given.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "shell/style_slots.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/style_popout.h"
 
 #include <QHBoxLayout>

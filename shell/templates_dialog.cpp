@@ -1,8 +1,8 @@
 #include "shell/templates_dialog.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "engine/geometry/template_table.h"
-#include "src/saved_templates.h"
+#include "host/saved_templates.h"
 
 #include <QGridLayout>
 #include <QInputDialog>

@@ -1,11 +1,11 @@
 #include "shell/theme_controller.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "engine/themes/theme_palette.h"
 #include "shell/engine_bridge.h"
 #include "shell/preference_record.h"
-#include "src/custom_themes.h"
-#include "src/settings_store.h"
+#include "host/custom_themes.h"
+#include "host/settings_store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

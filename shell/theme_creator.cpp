@@ -7,7 +7,7 @@
 #include "shell/dialog_heading.h"
 #include "shell/theme_controller.h"
 #include "shell/theme_proof_view.h"
-#include "src/custom_themes.h"
+#include "host/custom_themes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

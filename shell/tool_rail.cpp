@@ -1,6 +1,6 @@
 #include "shell/tool_rail.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/command_registry.h"
 #include "shell/engine_bridge.h"
 #include "shell/icons.h"

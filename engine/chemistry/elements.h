@@ -3,7 +3,7 @@
 // valence, valence electrons) and every other element of the periodic grid, known by atomic
 // number and mass only. Also the periodic grid, the picker categories and the label colour
 // fallbacks.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Element counts and formulas: C first, then H, then the other symbols in character-code
 // order ("C8H10N4O2", "H2O", "HCl", "BrClN").
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <map>
 #include <string>

@@ -6,7 +6,7 @@
 // whose chemistry is what the drawing shows. Lookup always goes built-in, user, drawn, so a
 // label's chemistry never depends on which table was filled first.
 #include "engine/chemistry/formula.h"
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <cstdint>
 #include <map>

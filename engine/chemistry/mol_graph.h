@@ -2,7 +2,7 @@
 // The bond graph of a sheet as an index: atom id to position, and per atom its neighbours in
 // bond-list order and the sum of its bond orders. Everything derived from the bond graph goes
 // through this, so that queries never scan all bonds; the engine keeps one per topology.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <unordered_map>
 #include <vector>

@@ -3,8 +3,8 @@
 // of such a group for definitions that come with a drawing but no formula: its atoms and their
 // implicit hydrogens, the attachment atom counting one more bond to the rest of the molecule.
 #include "engine/chemistry/formula.h"
-#include "engine/document.h"
-#include "engine/json.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
 
 #include <optional>
 #include <vector>

@@ -2,8 +2,8 @@
 // Implicit hydrogens, valence problems and the per-atom electron summary, from an atom's
 // label, charge, radical and bond order sum.
 #include "engine/chemistry/fragments.h"
-#include "engine/document.h"
-#include "engine/json.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
 
 #include <optional>
 #include <string>

@@ -3,9 +3,9 @@
 // the ring. This lays the pattern on new rings, fixes a circle-marked neighbour that would
 // block a fused ring's sextet, flattens rings, and keeps the list of circle-marked rings.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/rings.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 
 #include <vector>
 

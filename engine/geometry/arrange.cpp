@@ -1,8 +1,8 @@
 #include "engine/geometry/arrange.h"
 
-#include "engine/arrow_anchors.h"
+#include "engine/model/arrow_anchors.h"
 #include "engine/geometry/placement.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

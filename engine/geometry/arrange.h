@@ -3,11 +3,11 @@
 // rotating and mirroring, setting its bond length, and aligning and distributing its items.
 // The caller records history before any function here that changes the sheet.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/geometry/weld.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
 
 #include <functional>
 #include <optional>

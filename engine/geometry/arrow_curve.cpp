@@ -1,10 +1,10 @@
 #include "engine/geometry/arrow_curve.h"
 
-#include "engine/arrow_kind.h"
+#include "engine/model/arrow_kind.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/rings.h"
-#include "engine/numeric.h"
-#include "engine/settings.h"
+#include "engine/model/numeric.h"
+#include "engine/model/settings.h"
 
 #include <algorithm>
 #include <cmath>

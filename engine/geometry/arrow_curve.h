@@ -5,9 +5,9 @@
 // functions serve the preview of a tool, the committed arrow and the drawing, so that what is
 // previewed is what is drawn.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
-#include "engine/json.h"
-#include "engine/view_transform.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
+#include "engine/model/view_transform.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "engine/geometry/cleanup.h"
 
 #include "engine/geometry/placement.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

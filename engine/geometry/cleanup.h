@@ -3,11 +3,11 @@
 // fused system by relaxation) and re-laying the bonds outside rings on the 120-degree zig-zag.
 // The caller records history before any function here that changes the sheet.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/rings.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
 
 #include <functional>
 #include <optional>

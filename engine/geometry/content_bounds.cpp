@@ -1,6 +1,6 @@
 #include "engine/geometry/content_bounds.h"
 
-#include "engine/arrow_anchors.h"
+#include "engine/model/arrow_anchors.h"
 #include "engine/geometry/selection_geometry.h"
 
 #include <algorithm>

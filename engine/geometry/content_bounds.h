@@ -1,8 +1,8 @@
 #pragma once
 // The extent of what is drawn on a sheet (or of the selection), and the camera that fits it.
-#include "engine/document.h"
-#include "engine/selection.h"
-#include "engine/view_transform.h"
+#include "engine/model/document.h"
+#include "engine/model/selection.h"
+#include "engine/model/view_transform.h"
 
 #include <functional>
 #include <optional>

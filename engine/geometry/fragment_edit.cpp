@@ -1,13 +1,13 @@
 #include "engine/geometry/fragment_edit.h"
 
-#include "engine/arrow_anchors.h"
-#include "engine/chemistry/chem_summary.h"
+#include "engine/model/arrow_anchors.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/chemistry/elements.h"
-#include "engine/clipboard_record.h"
+#include "engine/model/clipboard_record.h"
 #include "engine/geometry/aromaticity.h"
 #include "engine/geometry/arrange.h"
 #include "engine/geometry/placement.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 // atom, and the definitions placeholders are assigned from. The caller records history before
 // any function here that changes the sheet.
 #include "engine/chemistry/fragments.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/fragment_geometry.h"
-#include "engine/json.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
+#include "engine/model/json.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
 
 #include <optional>
 #include <set>

@@ -3,7 +3,7 @@
 // the attachment atom), the table of built-in drawings, and the table the engine expands
 // superatoms from.
 #include "engine/chemistry/fragments.h"
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <map>
 #include <memory>

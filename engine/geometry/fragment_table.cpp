@@ -2,7 +2,7 @@
 // length 1, the attachment atom first, the body growing away from it toward 210 degrees, and
 // the whole drawing centred on its atoms' centroid.
 #include "engine/geometry/fragment_geometry.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 #pragma once
 // Picking objects under a screen point. Every test takes the nearest candidate strictly inside
 // its radius (screen pixels).
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/text_measure.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 

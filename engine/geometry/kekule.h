@@ -2,7 +2,7 @@
 // Re-kekulizing fused ring systems after a weld or an atom retype has left an atom
 // over-valent. The pattern comes from a maximum matching, so even a large fused system
 // without any valid pattern is answered at once.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <vector>
 

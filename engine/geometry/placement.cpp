@@ -1,7 +1,7 @@
 #include "engine/geometry/placement.h"
 
-#include "engine/bond_stereo.h"
-#include "engine/numeric.h"
+#include "engine/model/bond_stereo.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // joining onto a nearby atom, and zig-zag chains. The bond tool's idle preview, press preview
 // and commit all call the same plan function, so a preview never differs from its result.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
-#include "engine/settings.h"
-#include "engine/view_transform.h"
+#include "engine/model/document.h"
+#include "engine/model/settings.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 #include <vector>

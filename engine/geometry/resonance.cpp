@@ -1,6 +1,6 @@
 #include "engine/geometry/resonance.h"
 
-#include "engine/arrow_kind.h"
+#include "engine/model/arrow_kind.h"
 #include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/matching.h"
 #include "engine/geometry/placement.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "Display resonance form": a copy of a conjugated system beside it, with its double bonds
 // (or a radical) moved to another valid position, and a resonance arrow between the two.
-#include "engine/document.h"
-#include "engine/selection.h"
+#include "engine/model/document.h"
+#include "engine/model/selection.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "engine/geometry/aromaticity.h"
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/placement.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

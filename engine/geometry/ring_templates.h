@@ -4,11 +4,11 @@
 // by pure functions, so the hover preview, the press preview, the drag and the commit show
 // and build the same ring; materializeRing turns a plan into atoms and bonds.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/rings.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
-#include "engine/view_transform.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "engine/geometry/selection_geometry.h"
 
-#include "engine/arrow_anchors.h"
+#include "engine/model/arrow_anchors.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_templates.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // and the molecule under a point. Polygons, outlines and radii are in screen pixels; atom
 // positions in model units.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/text_measure.h"
-#include "engine/selection.h"
-#include "engine/view_transform.h"
+#include "engine/model/selection.h"
+#include "engine/model/view_transform.h"
 
 #include <array>
 #include <optional>

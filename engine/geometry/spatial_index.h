@@ -2,8 +2,8 @@
 // A screen-space grid over the atoms and bonds of one document revision seen through one
 // camera, so that picking under the pointer looks at a few cells instead of the whole sheet.
 // Rebuilt only when the revision, the camera or the view size changes.
-#include "engine/document.h"
-#include "engine/view_transform.h"
+#include "engine/model/document.h"
+#include "engine/model/view_transform.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "engine/geometry/template_3d.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

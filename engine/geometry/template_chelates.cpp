@@ -1,7 +1,7 @@
 #include "engine/geometry/template_chelates.h"
 
 #include "engine/geometry/fragment_geometry.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <cmath>
 #include <complex>

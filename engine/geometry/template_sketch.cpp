@@ -1,6 +1,6 @@
 #include "engine/geometry/template_sketch.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small builder for the built-in templates: atoms placed in bond lengths (y up), bonds with
 // their order and stereo, written as template data centred on the drawing.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/geometry/template_structures.h"
 
-#include "engine/document_json.h"
+#include "engine/model/document_json.h"
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/template_sketch.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <array>
 #include <cmath>

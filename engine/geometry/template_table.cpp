@@ -3,7 +3,7 @@
 #include "engine/geometry/template_3d.h"
 #include "engine/geometry/template_chelates.h"
 #include "engine/geometry/template_structures.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

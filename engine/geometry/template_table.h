@@ -2,7 +2,7 @@
 // The built-in templates: the 3D ring conformations, cages and coordination geometries, then
 // the catalogue's drawings (heterocycles, helicene, adenosine, sugars, chelate complexes) at
 // the sheet's bond length and the polymer repeat units with their bracket.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen size of a free text, measured by the room that knows type (render): geometry
 // and picking take the measuring function as an argument and need no fonts of their own.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "engine/geometry/cleanup.h"
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/rings.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // pattern repaired. Runs after drags that move atoms and after ring placement; there is no
 // confirmation step. The caller records history before weld() and weldAfterMove().
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
-#include "engine/json.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "engine/molfile/fragment_expansion.h"
 
-#include "engine/ascii.h"
+#include "engine/model/ascii.h"
 #include "engine/chemistry/elements.h"
 #include "engine/chemistry/structure_formula.h"
-#include "engine/numeric.h"
-#include "engine/point.h"
+#include "engine/model/numeric.h"
+#include "engine/model/point.h"
 
 #include <algorithm>
 #include <cmath>

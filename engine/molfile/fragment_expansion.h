@@ -3,7 +3,7 @@
 // atom (the molfile). Either taken from a drawn structure or built from the label's SMILES
 // expansion with a simple layout.
 #include "engine/chemistry/fragments.h"
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <functional>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "engine/chemistry/elements.h"
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/valence.h"
-#include "engine/document_json.h"
-#include "engine/json_text.h"
+#include "engine/model/document_json.h"
+#include "engine/model/json_text.h"
 #include "engine/molfile/sdf_records.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading MDL V2000 connection tables: molfiles and the records of structure-data (SDF)
 // files, as PubChem and other chemistry programs write them.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <optional>
 #include <string>

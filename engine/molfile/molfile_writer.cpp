@@ -1,8 +1,8 @@
 #include "engine/molfile/molfile_writer.h"
 
 #include "engine/chemistry/elements.h"
-#include "engine/json_text.h"
-#include "engine/numeric.h"
+#include "engine/model/json_text.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

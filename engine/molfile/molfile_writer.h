@@ -3,7 +3,7 @@
 // molecule: stereo bonds keep their codes, fragment labels are spelled out as abbreviation
 // groups, and labels that are no element travel as aliases.
 #include "engine/chemistry/fragments.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/molfile/fragment_expansion.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/render/affine.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

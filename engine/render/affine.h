@@ -2,7 +2,7 @@
 // The current transform of a recording surface, and what it does to the shapes drawn under
 // it: points, circles (which become ellipses), line widths and boxes. A recorder maps its
 // geometry through it once, so its writer only formats device coordinates.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <optional>
 

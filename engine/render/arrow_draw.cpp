@@ -1,12 +1,12 @@
 #include "engine/render/arrow_draw.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/arrow_parts.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/color.h"
 #include "engine/render/render_style.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // that fits a curly arrow's shaft to its conventional head.
 #include "engine/render/arrow_parts.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <array>

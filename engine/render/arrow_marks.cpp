@@ -2,7 +2,7 @@
 // construction overlay of the tuning panel.
 #include "engine/render/arrow_parts.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <cmath>
 #include <string>

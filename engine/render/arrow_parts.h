@@ -3,7 +3,7 @@
 // the heads with their shaft clip and the curly solver (arrow_heads.cpp), the point symbols
 // (arrow_symbols.cpp) and the marks of a selected arrow (arrow_marks.cpp). Only those files
 // and arrow_draw.cpp include it.
-#include "engine/arrow_kind.h"
+#include "engine/model/arrow_kind.h"
 #include "engine/render/arrow_draw.h"
 
 #include <functional>

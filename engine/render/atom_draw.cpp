@@ -1,6 +1,6 @@
 #include "engine/render/atom_draw.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/disc_stamps.h"
 #include "engine/render/label_typography.h"

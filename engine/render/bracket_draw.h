@@ -1,7 +1,7 @@
 #pragma once
 // Polymer brackets: the frame on screen (hugging its atoms unless sized by hand), its drawing
 // with the repeat label and grips, and the hit tests of its strokes, label and grips.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"

@@ -1,6 +1,6 @@
 #include "engine/render/color.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <array>

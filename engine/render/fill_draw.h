@@ -3,11 +3,11 @@
 // tool — the smallest ring around a point, and the enclosed pocket under a click found on a
 // private off-screen raster.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/rings.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/render/frame.h"
 
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
-#include "engine/numeric.h"
+#include "engine/model/document.h"
+#include "engine/model/numeric.h"
 #include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"

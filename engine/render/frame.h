@@ -6,7 +6,7 @@
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 #include "engine/render/theme_vars.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <cstdint>
 #include <functional>

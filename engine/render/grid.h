@@ -2,7 +2,7 @@
 // The background grid, anchored to model (0, 0) so it pans and zooms with the drawing.
 #include "engine/render/surface.h"
 #include "engine/render/theme_vars.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pasted pictures: which sources are accepted, their decoded bitmaps kept in a bounded cache,
 // their on-screen box and their drawing beneath everything else.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 #include "engine/render/text_draw.h"

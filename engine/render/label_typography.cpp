@@ -1,6 +1,6 @@
 #include "engine/render/label_typography.h"
 
-#include "engine/ascii.h"
+#include "engine/model/ascii.h"
 #include "engine/chemistry/elements.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/render/layer_cache.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/painter_surface.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // change only the cues over the sheet (hover, a drag's moving part, the selection), so they
 // copy the pictures instead of drawing thousands of atoms again. Raster surfaces only: a
 // recording surface (SVG) always draws.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/render/surface.h"
 
 #include <cstdint>

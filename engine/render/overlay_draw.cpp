@@ -1,6 +1,6 @@
 #include "engine/render/overlay_draw.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 #include "engine/render/theme_vars.h"

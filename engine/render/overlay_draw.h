@@ -3,7 +3,7 @@
 // control, the single selected atom's ring, the lasso or box and the molecule offered in pick
 // mode. Sizes are fixed pixels; none of it is ever part of a picture. The geometry comes in as
 // plain data from whoever owns the cue (the engine's selection view, a tool, a gesture).
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <optional>
 #include <set>

@@ -1,6 +1,6 @@
 #include "engine/render/painter_surface.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/text_metrics.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "engine/render/picture_export.h"
 
-#include "engine/arrow_anchors.h"
-#include "engine/clipboard_record.h"
-#include "engine/numeric.h"
+#include "engine/model/arrow_anchors.h"
+#include "engine/model/clipboard_record.h"
+#include "engine/model/numeric.h"
 #include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"

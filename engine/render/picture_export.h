@@ -3,13 +3,13 @@
 // export, or painted straight into a raster for PNG, after one measuring pass (the recorder
 // keeping only what the drawing inks) has fixed the picture's extent.
 #include "engine/chemistry/fragments.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/arrow_curve.h"
 #include "engine/render/render_style.h"
 #include "engine/render/surface.h"
 #include "engine/render/svg_surface.h"
 #include "engine/render/theme_vars.h"
-#include "engine/selection.h"
+#include "engine/model/selection.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/render/png_encoder.h"
 
-#include "engine/png_chunks.h"
+#include "engine/model/png_chunks.h"
 
 #include <QRgb>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "engine/render/print_formats.h"
 
-#include "engine/png_chunks.h"
+#include "engine/model/png_chunks.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/painter_surface.h"
 
 #include <QBuffer>

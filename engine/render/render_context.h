@@ -1,11 +1,11 @@
 #pragma once
 // Everything a scene layer reads while it draws one frame: the sheet, its per-revision facts,
 // the resolved theme, the view and the marks shown as selected.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/render/render_style.h"
 #include "engine/render/scene_data.h"
-#include "engine/selection.h"
-#include "engine/view_transform.h"
+#include "engine/model/selection.h"
+#include "engine/model/view_transform.h"
 
 #include <cstdint>
 #include <optional>

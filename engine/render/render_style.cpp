@@ -1,7 +1,7 @@
 #include "engine/render/render_style.h"
 
 #include "engine/chemistry/elements.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cctype>

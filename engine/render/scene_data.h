@@ -6,7 +6,7 @@
 // keeps, which lives longer (it holds while only positions or labels change).
 #include "engine/chemistry/fragments.h"
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/ring_cache.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/render/svg_surface.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/color.h"
 #include "engine/render/text_metrics.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The on-screen box of a free text: its measured lines at the current zoom.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/text_measure.h"
 
 namespace bondscape {

@@ -1,7 +1,7 @@
 #pragma once
 // Free texts on the sheet: their line layout, their on-screen box with its grips, and their
 // drawing with the selection decorations.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/render/render_context.h"
 #include "engine/render/surface.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/tool_ghosts.h"
 
-#include "engine/document_json.h"
-#include "engine/numeric.h"
+#include "engine/model/document_json.h"
+#include "engine/model/numeric.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/bond_draw.h"
 #include "engine/render/color.h"

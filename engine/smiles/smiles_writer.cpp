@@ -1,6 +1,6 @@
 #include "engine/smiles/smiles_writer.h"
 
-#include "engine/ascii.h"
+#include "engine/model/ascii.h"
 #include "engine/chemistry/structure_formula.h"
 #include "engine/chemistry/valence.h"
 

@@ -2,7 +2,7 @@
 // What applying a theme does to the drawing: which theme variables it sets and removes (so no
 // value of the previous theme survives), which record a request resolves to, and the text and
 // fill defaults it hands to the engine.
-#include "engine/json.h"
+#include "engine/model/json.h"
 #include "engine/render/theme_vars.h"
 #include "engine/themes/theme_record.h"
 

@@ -4,7 +4,7 @@
 // built-in table, from the user's saved themes and from documents, so reading one validates
 // every field: colours must be real colour notations, fonts plain family lists, styles known
 // names; anything else counts as absent.
-#include "engine/json.h"
+#include "engine/model/json.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "engine/tools/arrow_handles.h"
 
-#include "engine/arrow_kind.h"
+#include "engine/model/arrow_kind.h"
 #include "engine/render/render_context.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 #include "engine/tools/arrow_picks.h"
 
 #include <cmath>

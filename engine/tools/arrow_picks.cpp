@@ -3,7 +3,7 @@
 #include "engine/render/arrow_draw.h"
 #include "engine/render/atom_draw.h"
 #include "engine/render/render_context.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What arrow tools and arrow handles share: the frame's arrow geometry for a tool, the anchor
 // under the pointer, the arrow under the pointer, and the arrow a tool is about to add.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/geometry/arrow_curve.h"
 #include "engine/tools/tool_host.h"
 

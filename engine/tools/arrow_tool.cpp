@@ -3,11 +3,11 @@
 // adds it as one step. Mechanism arrows bow the way the drag swings; free reaction-arrow heads
 // snap to clean angles, and a click drops a default diagonal arrow. Symbols are placed by one
 // press, with their ghost following the pointer.
-#include "engine/arrow_kind.h"
-#include "engine/document_json.h"
+#include "engine/model/arrow_kind.h"
+#include "engine/model/document_json.h"
 #include "engine/render/arrow_draw.h"
 #include "engine/render/render_context.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 #include "engine/tools/arrow_picks.h"
 #include "engine/tools/gesture.h"
 #include "engine/tools/tool.h"

@@ -1,9 +1,9 @@
 // The bond tool: bonds grown from atoms or from empty space, bond orders and stereo styles
 // changed by clicking a bond, and zig-zag chains in chain mode. Hover, press, drag and commit
 // all go through the same plan functions, so the preview is what a click builds.
-#include "engine/bond_stereo.h"
+#include "engine/model/bond_stereo.h"
 #include "engine/geometry/cleanup.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/tool_ghosts.h"
 #include "engine/tools/drawing_picks.h"
 #include "engine/tools/gesture.h"

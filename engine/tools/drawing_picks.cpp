@@ -1,7 +1,7 @@
 #include "engine/tools/drawing_picks.h"
 
 #include "engine/geometry/spatial_index.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/tools/tool_host.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // What the drawing tools pick under the pointer, and the one edit two of them share.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <optional>
 

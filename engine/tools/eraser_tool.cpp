@@ -2,8 +2,8 @@
 // the brush removes everything its circle passes over, and the lasso everything inside its
 // loop. Each gesture is one undo step, none when nothing was erased; arrows anchored to what
 // went go with it. Pictures are never erased.
-#include "engine/arrow_anchors.h"
-#include "engine/clipboard_record.h"
+#include "engine/model/arrow_anchors.h"
+#include "engine/model/clipboard_record.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/render/bracket_draw.h"

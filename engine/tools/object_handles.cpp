@@ -1,7 +1,7 @@
 #include "engine/tools/object_handles.h"
 
 #include "engine/geometry/selection_geometry.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/bracket_draw.h"
 #include "engine/render/image_draw.h"
 #include "engine/render/text_draw.h"

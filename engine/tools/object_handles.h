@@ -3,7 +3,7 @@
 // moving the body, turning with the rotate grip and sizing with a corner grip. Each drag is
 // one edit opened at its first change, so a tap records nothing; a tap on an already selected
 // text or bracket label twice within 350 ms opens its editor.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/tools/gesture.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "engine/tools/pan_gesture.h"
 
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 #include "engine/tools/tool_host.h"
 
 namespace bondscape {

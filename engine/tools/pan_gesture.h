@@ -1,6 +1,6 @@
 #pragma once
 // Dragging the sheet: the camera follows the pointer from where it was pressed.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/tools/gesture.h"
 
 namespace bondscape {

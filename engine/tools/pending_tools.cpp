@@ -1,8 +1,8 @@
 // Tools of the rail whose pointer work is not built yet: they can be chosen, carry their
 // settings and cursor, and keep or drop the selection as the finished tools will, but a press
 // does nothing. Each moves to a file of its own, with its gestures, when it is built.
-#include "engine/clipboard_record.h"
-#include "engine/settings.h"
+#include "engine/model/clipboard_record.h"
+#include "engine/model/settings.h"
 #include "engine/tools/tool.h"
 #include "engine/tools/tool_host.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/tools/tool_host.h"
 
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <algorithm>
 #include <cmath>

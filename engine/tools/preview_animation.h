@@ -2,8 +2,8 @@
 // Optional smoothing of the bond and ring ghosts: when a ghost's target changes, the drawn
 // ghost keeps its old position as an offset from the new target and the offset decays, by a
 // damped spring or by exponential approach. Off unless the animation record enables it.
-#include "engine/document.h"
-#include "engine/json.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
 
 #include <optional>
 #include <string>

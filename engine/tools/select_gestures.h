@@ -6,7 +6,7 @@
 #include "engine/chemistry/mol_graph.h"
 #include "engine/geometry/arrange.h"
 #include "engine/render/overlay_draw.h"
-#include "engine/selection.h"
+#include "engine/model/selection.h"
 #include "engine/tools/gesture.h"
 #include "engine/tools/tool_host.h"
 

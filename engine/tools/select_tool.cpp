@@ -1,7 +1,7 @@
 // The select tool: what a press picks and which gesture it arms, the hover cues over the
 // selection (rotate handle, a ring double bond to nudge) and the double press that opens a
 // group's label or flips a double bond's second line.
-#include "engine/arrow_anchors.h"
+#include "engine/model/arrow_anchors.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/selection_geometry.h"
@@ -10,7 +10,7 @@
 #include "engine/render/overlay_draw.h"
 #include "engine/render/text_box.h"
 #include "engine/render/text_draw.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 #include "engine/tools/arrow_handles.h"
 #include "engine/tools/arrow_picks.h"
 #include "engine/tools/object_handles.h"

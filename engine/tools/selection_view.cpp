@@ -1,10 +1,10 @@
 #include "engine/tools/selection_view.h"
 
-#include "engine/arrow_anchors.h"
+#include "engine/model/arrow_anchors.h"
 #include "engine/geometry/hit_test.h"
 #include "engine/geometry/selection_geometry.h"
 #include "engine/geometry/spatial_index.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "engine/render/text_box.h"
 #include "engine/tools/tool_host.h"
 

@@ -2,9 +2,9 @@
 // The selection as the pointer meets it on screen: the multi-selection's outlines, halos and
 // rotate handle (cached per revision, camera, atom set and handle memory), and the picking
 // that goes with it — inside the selection, on a bracket's frame, in a molecule's outline.
-#include "engine/document.h"
+#include "engine/model/document.h"
 #include "engine/render/overlay_draw.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 // tool, registered by id (tool_list.h); a press that becomes a drag hands over to a Gesture.
 // A tool keeps its own hover cues (previews, ghosts, highlights) and paints them through the
 // drawing surface; nothing outside it knows them.
-#include "engine/document.h"
-#include "engine/json.h"
+#include "engine/model/document.h"
+#include "engine/model/json.h"
 
 #include <memory>
 #include <string>

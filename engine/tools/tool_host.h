@@ -3,16 +3,16 @@
 // They read the sheet, the selection and the settings, pick through the engine's index,
 // change the sheet only inside an edit (one undo step at commit, everything put back on
 // rollback), and call the few engine operations a tool is the front end of.
-#include "engine/change.h"
-#include "engine/document.h"
+#include "engine/model/change.h"
+#include "engine/model/document.h"
 #include "engine/geometry/placement.h"
 #include "engine/geometry/ring_templates.h"
 #include "engine/geometry/weld.h"
-#include "engine/json.h"
+#include "engine/model/json.h"
 #include "engine/render/render_style.h"
-#include "engine/selection.h"
-#include "engine/settings.h"
-#include "engine/view_transform.h"
+#include "engine/model/selection.h"
+#include "engine/model/settings.h"
+#include "engine/model/view_transform.h"
 
 #include <cstdint>
 #include <functional>

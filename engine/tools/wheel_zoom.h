@@ -1,7 +1,7 @@
 #pragma once
 // Zooming with the wheel, optionally about the point under the pointer.
 #include "engine/tools/input_events.h"
-#include "engine/view_transform.h"
+#include "engine/model/view_transform.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // The Atom bar: the element new atoms get, and the periodic table.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

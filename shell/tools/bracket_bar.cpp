@@ -1,5 +1,5 @@
 // The Bracket bar: the label new brackets get.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

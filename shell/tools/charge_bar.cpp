@@ -1,6 +1,6 @@
 // The Charge bar: what a click puts on an atom, the selected atom's charge, and the size of the
 // charge symbols (the selected mark's own while one is selected).
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/style_panel.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"

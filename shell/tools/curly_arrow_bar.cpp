@@ -1,5 +1,5 @@
 // The Curly arrow bar: the barb of new curly arrows, or of the selected one, and its curve.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

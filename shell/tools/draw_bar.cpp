@@ -1,5 +1,5 @@
 // The Draw bond bar: the order and stereo of new bonds, their length, snapping and chains.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/style_stepper.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"

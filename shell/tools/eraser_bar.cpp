@@ -1,5 +1,5 @@
 // The Eraser bar: how the eraser takes things away, and the brush size.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

@@ -1,5 +1,5 @@
 // The 3D molecule bar: a way back to selecting, and the depth new bonds are drawn at.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

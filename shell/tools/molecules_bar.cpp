@@ -1,6 +1,6 @@
 // The Molecules bar of the fragment and placeholder tools: recent and preset fragments,
 // placeholders, and the library.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

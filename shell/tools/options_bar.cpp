@@ -1,6 +1,6 @@
 #include "shell/tools/options_bar.h"
 
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/engine_bridge.h"
 #include "shell/style_model.h"
 #include "shell/style_slots.h"

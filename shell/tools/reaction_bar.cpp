@@ -1,6 +1,6 @@
 // The Reaction symbols bar: reaction arrows of every shape, the reaction symbols (four inline,
 // the rest in a popout), the symbols' font and the selected symbol's own text.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/engine_bridge.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/reaction_symbols.h"

@@ -1,6 +1,6 @@
 // The Ring bar: ring presets, how aromatic rings are drawn, a custom size and the ring bond
 // length.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/style_stepper.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"

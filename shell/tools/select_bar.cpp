@@ -1,6 +1,6 @@
 // The Select bar: the selection mode, then groups for what is selected (a bond, arrows, bond
 // lengths, several items to align, a bracket), editing, transforms, snapping and arranging.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/style_stepper.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"

@@ -1,5 +1,5 @@
 // The Template bar: the saved templates, and disarming the armed one.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"
 

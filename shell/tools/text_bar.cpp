@@ -1,6 +1,6 @@
 // The Text bar: size, style, scripts, alignment, colour and font of new texts, or of the
 // selected ones.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/inplace_editors.h"
 #include "shell/tools/options_bar.h"
 #include "shell/tools/tool_bars.h"

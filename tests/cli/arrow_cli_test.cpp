@@ -1,6 +1,6 @@
 // Arrows drawn and inspected from outside through `bondscape-cli run`.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <QTemporaryDir>
 #include <cmath>

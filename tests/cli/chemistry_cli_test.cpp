@@ -1,7 +1,7 @@
 // The command-line tool with structure files: info prints the chemistry summary, convert
 // moves structures between .bsc, .mol and .sdf.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "support/test_support.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // Runs bondscape-cli as a separate program, the way scripts and batch users call it.
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Drives the bondscape-cli program from outside, as scripts and batch users do.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>

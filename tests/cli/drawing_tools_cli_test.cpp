@@ -1,6 +1,6 @@
 // The drawing tools driven from outside with pointer events through `bondscape-cli run`.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Edits, history and argument checks driven from outside through `bondscape-cli run`.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The command-line tool reads and writes every format of the file-format table by its
 // extension, in any case, and refuses the others with the same sentences as before.
 #include "cli/cli_runner.h"
-#include "engine/engine_file_formats.h"
+#include "engine/facade/engine_file_formats.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Fills, brackets and pasted pictures driven from outside through `bondscape-cli run`.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "support/test_support.h"
 
 #include <QBuffer>

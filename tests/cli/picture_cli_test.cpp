@@ -1,6 +1,6 @@
 // The command-line tool's pictures: convert to .svg and .png, and the demo's pictures.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // replaces the target with the other complete file or leaves the one it had.
 // BONDSCAPE_KILL_ROUNDS sets the number of kills per writer (`make killtest` runs 200).
 #include "cli/cli_runner.h"
-#include "engine/document_format.h"
-#include "engine/headless_host.h"
-#include "src/settings_store.h"
+#include "engine/model/document_format.h"
+#include "engine/facade/headless_host.h"
+#include "host/settings_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>

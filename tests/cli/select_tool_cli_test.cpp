@@ -1,6 +1,6 @@
 // The select tool and the wheel driven from outside through `bondscape-cli run` pointer steps.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <QTemporaryDir>
 #include <cmath>

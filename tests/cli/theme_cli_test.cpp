@@ -1,8 +1,8 @@
 // Converting in a theme: built-in and saved themes by key, and a refused unknown key.
 #include "cli/cli_runner.h"
-#include "engine/json_text.h"
-#include "src/custom_themes.h"
-#include "src/settings_store.h"
+#include "engine/model/json_text.h"
+#include "host/custom_themes.h"
+#include "host/settings_store.h"
 
 #include <QTemporaryDir>
 #include <fstream>

@@ -4,7 +4,7 @@
 // new sheet; tool settings carry over from one command to the next, so each case's setup puts
 // the settings it checks away from what the command sets.
 #include "cli/cli_runner.h"
-#include "src/window_commands.h"
+#include "host/window_commands.h"
 
 #include <QTemporaryDir>
 #include <cctype>

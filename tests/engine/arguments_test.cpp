@@ -1,5 +1,5 @@
 // One converter for calls by position (engine operations) and by name (host commands).
-#include "engine/arguments.h"
+#include "engine/model/arguments.h"
 
 #include <functional>
 #include <gtest/gtest.h>

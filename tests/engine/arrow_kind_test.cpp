@@ -1,8 +1,8 @@
 // Arrow kinds as the document names them: each type reads as its kind, with what that kind
 // draws, and back; a type no kind claims is a point symbol that a document carries unchanged.
-#include "engine/arrow_kind.h"
+#include "engine/model/arrow_kind.h"
 #include "engine/geometry/arrow_curve.h"
-#include "engine/settings.h"
+#include "engine/model/settings.h"
 #include "support/engine_fixture.h"
 
 #include <algorithm>

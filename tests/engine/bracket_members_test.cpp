@@ -1,5 +1,5 @@
 // Brackets keep only the atoms they were drawn around when atoms go and ids come back.
-#include "engine/bracket_members.h"
+#include "engine/model/bracket_members.h"
 
 #include <gtest/gtest.h>
 

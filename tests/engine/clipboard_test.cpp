@@ -1,4 +1,4 @@
-#include "engine/clipboard_record.h"
+#include "engine/model/clipboard_record.h"
 #include "support/engine_fixture.h"
 
 namespace bondscape {

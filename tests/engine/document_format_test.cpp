@@ -1,7 +1,7 @@
-#include "engine/document_format.h"
-#include "engine/document_json.h"
-#include "engine/engine_file_formats.h"
-#include "engine/json_text.h"
+#include "engine/model/document_format.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/engine_file_formats.h"
+#include "engine/model/json_text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

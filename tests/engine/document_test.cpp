@@ -1,5 +1,5 @@
 // Atom lookups by id stay right whatever code does to the atom list directly.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <gtest/gtest.h>
 

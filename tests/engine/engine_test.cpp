@@ -1,5 +1,5 @@
-#include "engine/document_json.h"
-#include "engine/operations.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/operations.h"
 #include "support/engine_fixture.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The file-format table (each extension's reader and writer) and opening a read sheet.
-#include "engine/document_format.h"
-#include "engine/engine_file_formats.h"
-#include "engine/picture_document.h"
+#include "engine/model/document_format.h"
+#include "engine/facade/engine_file_formats.h"
+#include "engine/model/picture_document.h"
 #include "engine/themes/builtin_themes.h"
 #include "support/engine_fixture.h"
 

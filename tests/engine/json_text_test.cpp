@@ -1,4 +1,4 @@
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 
 #include <gtest/gtest.h>
 

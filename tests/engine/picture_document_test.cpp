@@ -1,5 +1,5 @@
-#include "engine/engine_file_formats.h"
-#include "engine/picture_document.h"
+#include "engine/facade/engine_file_formats.h"
+#include "engine/model/picture_document.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "engine/item_styles.h"
-#include "engine/operations.h"
+#include "engine/model/item_styles.h"
+#include "engine/facade/operations.h"
 #include "support/engine_fixture.h"
 
 #include <cmath>

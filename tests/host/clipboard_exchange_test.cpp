@@ -1,7 +1,7 @@
-#include "src/clipboard_exchange.h"
+#include "host/clipboard_exchange.h"
 
-#include "engine/picture_document.h"
-#include "engine/png_chunks.h"
+#include "engine/model/picture_document.h"
+#include "engine/model/png_chunks.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // Names and CAS numbers for the analysis cards: paths, answers, and what is kept.
-#include "src/compound_names.h"
+#include "host/compound_names.h"
 #include "support/fake_http_server.h"
 
 #include <QSignalSpy>

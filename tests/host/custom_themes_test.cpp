@@ -1,5 +1,5 @@
-#include "src/custom_themes.h"
-#include "src/settings_store.h"
+#include "host/custom_themes.h"
+#include "host/settings_store.h"
 
 #include "engine/themes/theme_palette.h"
 

@@ -1,6 +1,6 @@
-#include "src/desktop_host.h"
-#include "src/document_files.h"
-#include "src/update_link.h"
+#include "host/desktop_host.h"
+#include "host/document_files.h"
+#include "host/update_link.h"
 
 #include <QDir>
 #include <QFile>

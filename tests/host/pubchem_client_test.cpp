@@ -1,9 +1,9 @@
 // The one PubChem client: outcomes, the size cap, refusals and cancelling, and the three
 // services asking through one client.
-#include "src/compound_names.h"
-#include "src/name_suggestions.h"
-#include "src/pubchem_client.h"
-#include "src/structure_lookup.h"
+#include "host/compound_names.h"
+#include "host/name_suggestions.h"
+#include "host/pubchem_client.h"
+#include "host/structure_lookup.h"
 #include "support/fake_http_server.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "src/saved_templates.h"
-#include "src/settings_store.h"
+#include "host/saved_templates.h"
+#include "host/settings_store.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

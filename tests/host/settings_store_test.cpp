@@ -1,4 +1,4 @@
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

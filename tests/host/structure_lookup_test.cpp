@@ -1,4 +1,4 @@
-#include "src/structure_lookup.h"
+#include "host/structure_lookup.h"
 
 #include "support/fake_http_server.h"
 

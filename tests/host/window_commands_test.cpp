@@ -1,8 +1,8 @@
 // The window's command table and its runner: the tool commands follow the tool descriptors, and
 // the runner refuses what is not offered or not done with the sentence the user reads.
-#include "engine/operations.h"
-#include "src/tool_descriptors.h"
-#include "src/window_commands.h"
+#include "engine/facade/operations.h"
+#include "host/tool_descriptors.h"
+#include "host/window_commands.h"
 #include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>

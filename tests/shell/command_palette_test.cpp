@@ -1,7 +1,7 @@
 // The command palette's PubChem name search: asked only for molecule searches with an address.
 #include "shell/command_palette.h"
 #include "shell/main_window.h"
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 #include "support/fake_http_server.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The tool context bar: which bar shows, its header and groups, steppers and highlights.
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "shell/context_bar.h"
 #include "shell/engine_bridge.h"
 #include "shell/style_model.h"

@@ -1,10 +1,10 @@
 #include "shell/desktop_bridge.h"
 
-#include "engine/engine_picture_export.h"
-#include "engine/headless_host.h"
-#include "engine/picture_document.h"
-#include "src/recent_files.h"
-#include "src/settings_store.h"
+#include "engine/facade/engine_picture_export.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/picture_document.h"
+#include "host/recent_files.h"
+#include "host/settings_store.h"
 
 #include <QDir>
 #include <QFile>

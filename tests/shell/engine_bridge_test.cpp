@@ -1,8 +1,8 @@
 // The engine bridge: widgets are called only for the kinds of change they show, and an engine
 // refusal reaches the window as a sentence instead of an exception in a slot.
 #include "bench/big_sheets.h"
-#include "engine/document_json.h"
-#include "engine/headless_host.h"
+#include "engine/model/document_json.h"
+#include "engine/facade/headless_host.h"
 #include "shell/analysis_panel.h"
 #include "shell/context_bar.h"
 #include "shell/dock_bar.h"
@@ -14,7 +14,7 @@
 #include "shell/status_bar.h"
 #include "shell/style_panel.h"
 #include "shell/tool_rail.h"
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

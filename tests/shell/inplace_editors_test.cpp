@@ -1,11 +1,11 @@
 // The text and bracket-label fields over the sheet, and pasting other programs' text and
 // pictures, driven through the window.
-#include "engine/engine.h"
+#include "engine/facade/engine.h"
 #include "shell/inplace_editors.h"
 #include "shell/main_window.h"
 #include "shell/sheet_canvas.h"
-#include "src/file_dialogs.h"
-#include "src/settings_store.h"
+#include "host/file_dialogs.h"
+#include "host/settings_store.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The window a chemist works in, driven through its own controls: menus, shortcuts, the rail,
 // the dock, the periodic table, the palette, the analysis cards and the status bar.
-#include "engine/engine.h"
-#include "engine/json_text.h"
+#include "engine/facade/engine.h"
+#include "engine/model/json_text.h"
 #include "shell/analysis_panel.h"
 #include "shell/canvas_context_menu.h"
 #include "shell/command_palette.h"
@@ -19,8 +19,8 @@
 #include "shell/status_bar.h"
 #include "shell/toast.h"
 #include "shell/tool_rail.h"
-#include "src/settings_store.h"
-#include "src/window_commands.h"
+#include "host/settings_store.h"
+#include "host/window_commands.h"
 
 #include <QAbstractButton>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "shell/caption_bar.h"
 #include "shell/main_window.h"
 #include "shell/sheet_canvas.h"
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QCloseEvent>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The style model: applying picked values through the engine, the offered and used lists, the
 // palette, and the two tiers of marks.
-#include "engine/engine_state.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/engine_state.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "shell/style_model.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The Style panel: popout picks, document-wide steppers on theme variables and the marks.
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "shell/engine_bridge.h"
 #include "shell/style_model.h"
 #include "shell/style_panel.h"

@@ -1,8 +1,8 @@
 #include "shell/templates_dialog.h"
 
-#include "engine/headless_host.h"
-#include "src/saved_templates.h"
-#include "src/settings_store.h"
+#include "engine/facade/headless_host.h"
+#include "host/saved_templates.h"
+#include "host/settings_store.h"
 
 #include <QLabel>
 #include <QLineEdit>

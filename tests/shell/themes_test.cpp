@@ -1,5 +1,5 @@
-#include "engine/engine.h"
-#include "engine/headless_host.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/headless_host.h"
 #include "engine/themes/builtin_themes.h"
 #include "shell/engine_bridge.h"
 #include "shell/keyboard_settings.h"
@@ -8,8 +8,8 @@
 #include "shell/theme_creator.h"
 #include "shell/theme_proof_view.h"
 #include "shell/themes_dialog.h"
-#include "src/custom_themes.h"
-#include "src/settings_store.h"
+#include "host/custom_themes.h"
+#include "host/settings_store.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

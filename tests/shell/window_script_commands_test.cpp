@@ -1,13 +1,13 @@
 // The window's menus and a `bondscape-cli run` script reach the engine through one command
 // table and one runner: the same commands on the same start leave the same document.
 #include "cli/cli_runner.h"
-#include "engine/engine.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "shell/command_registry.h"
 #include "shell/main_window.h"
 #include "shell/sheet_canvas.h"
-#include "src/settings_store.h"
+#include "host/settings_store.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

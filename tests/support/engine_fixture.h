@@ -1,7 +1,7 @@
 #pragma once
 // An engine on a headless 1000 × 700 surface, with helpers to put a sheet on it.
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 
 #include <gtest/gtest.h>
 #include <memory>

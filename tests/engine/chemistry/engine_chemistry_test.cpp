@@ -1,4 +1,4 @@
-#include "engine/operations.h"
+#include "engine/facade/operations.h"
 #include "support/engine_fixture.h"
 
 namespace bondscape {

@@ -1,6 +1,6 @@
 #pragma once
 // Builds small sheets for chemistry tests: atoms get ids 0, 1, … in the order added.
-#include "engine/document.h"
+#include "engine/model/document.h"
 
 #include <string>
 

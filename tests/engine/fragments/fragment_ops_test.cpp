@@ -1,6 +1,6 @@
 // Superatoms on the sheet: arming and placing labels, expansion, capturing and abbreviating a
 // selection, placeholders and the abbreviation-label editor.
-#include "engine/document_format.h"
+#include "engine/model/document_format.h"
 #include "engine/geometry/fragment_edit.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "engine/geometry/kekule.h"
 #include "engine/geometry/matching.h"
 #include "engine/geometry/rings.h"
-#include "engine/operations.h"
+#include "engine/facade/operations.h"
 #include "support/engine_fixture.h"
 
 namespace bondscape {

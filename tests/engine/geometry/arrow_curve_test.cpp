@@ -1,9 +1,9 @@
 // Arrow geometry over plain sheets: anchors, the curly bow, reaction bends, drag paths and the
 // hit test that follows what each arrow type draws.
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document_json.h"
+#include "engine/model/document_json.h"
 #include "engine/geometry/arrow_curve.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

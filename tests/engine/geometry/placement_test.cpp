@@ -1,6 +1,6 @@
 #include "engine/geometry/geo_sheet.h"
 #include "engine/geometry/placement.h"
-#include "engine/operations.h"
+#include "engine/facade/operations.h"
 #include "support/engine_fixture.h"
 
 namespace bondscape {

@@ -1,11 +1,11 @@
 #include "engine/geometry/template_table.h"
 
-#include "engine/chemistry/chem_summary.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/chemistry/mol_graph.h"
-#include "engine/document_json.h"
+#include "engine/model/document_json.h"
 #include "engine/geometry/template_3d.h"
 #include "engine/molfile/molfile_writer.h"
-#include "engine/numeric.h"
+#include "engine/model/numeric.h"
 #include "support/engine_fixture.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
 // Welding coincident atoms of separate structures, the angle rule and the weld tuning record.
-#include "engine/edit_transaction.h"
+#include "engine/facade/edit_transaction.h"
 #include "engine/geometry/weld.h"
 #include "geo_sheet.h"
 #include "support/engine_fixture.h"

@@ -1,5 +1,5 @@
-#include "engine/caffeine.h"
-#include "engine/chemistry/chem_summary.h"
+#include "engine/model/caffeine.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/chemistry/mol_builder.h"
 #include "engine/molfile/molfile_reader.h"
 #include "engine/molfile/molfile_writer.h"

@@ -1,6 +1,6 @@
 // The engine's rendering operations: display switches, mark positions and hit tests, the
 // state record's mark spacing and the operation table.
-#include "engine/operations.h"
+#include "engine/facade/operations.h"
 #include "engine/render/svg_probe.h"
 #include "support/engine_fixture.h"
 

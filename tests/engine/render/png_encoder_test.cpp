@@ -1,6 +1,6 @@
 // The raster pictures' PNG writer: whatever goes in comes back out of a standard reader pixel
 // for pixel, in every shape of picture its shortcuts care about.
-#include "engine/png_chunks.h"
+#include "engine/model/png_chunks.h"
 #include "engine/render/png_encoder.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Atoms whose bonds make no normal valence of their element: the SMILES must carry their
 // hydrogen count, or a reader fills them up with hydrogens the drawing does not have.
-#include "engine/chemistry/chem_summary.h"
+#include "engine/summary/chem_summary.h"
 #include "engine/chemistry/formula.h"
 #include "engine/chemistry/mol_builder.h"
 #include "engine/smiles/smiles_writer.h"

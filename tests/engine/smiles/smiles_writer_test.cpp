@@ -1,4 +1,4 @@
-#include "engine/caffeine.h"
+#include "engine/model/caffeine.h"
 #include "engine/chemistry/mol_builder.h"
 #include "engine/smiles/smiles_writer.h"
 

@@ -1,5 +1,5 @@
-#include "engine/json_text.h"
-#include "engine/operations.h"
+#include "engine/model/json_text.h"
+#include "engine/facade/operations.h"
 #include "engine/themes/builtin_themes.h"
 #include "support/engine_fixture.h"
 

@@ -1,6 +1,6 @@
 // The tools are objects found by id: every tool of the rail can be chosen by its name, other
 // names change nothing, and each tool's cues go when it is left.
-#include "engine/operations.h"
+#include "engine/facade/operations.h"
 #include "engine/tools/tool.h"
 #include "support/engine_fixture.h"
 

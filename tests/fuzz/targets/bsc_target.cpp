@@ -1,8 +1,8 @@
 // A .bsc document from a file: opened, written and opened again, it must give the same text.
-#include "engine/chemistry/chem_summary.h"
-#include "engine/document_format.h"
-#include "engine/document_json.h"
-#include "engine/json_text.h"
+#include "engine/summary/chem_summary.h"
+#include "engine/model/document_format.h"
+#include "engine/model/document_json.h"
+#include "engine/model/json_text.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

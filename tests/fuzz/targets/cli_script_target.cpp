@@ -2,9 +2,9 @@
 // does its work or is refused with a sentence naming it; nothing else escapes. The sheet it
 // leaves behind is a document that opens again.
 #include "cli/cli_common.h"
-#include "engine/document_format.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/model/document_format.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

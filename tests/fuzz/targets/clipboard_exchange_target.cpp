@@ -2,9 +2,9 @@
 // text and HTML (the input's parts, split at "\n%%\n"). Reading it never fails, a structure
 // the pictures carry is found or not, and a structure written with a picture comes back with
 // that picture.
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "fuzz/fuzz_targets.h"
-#include "src/clipboard_exchange.h"
+#include "host/clipboard_exchange.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

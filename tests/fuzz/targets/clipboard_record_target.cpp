@@ -1,9 +1,9 @@
 // A structure record from the clipboard: accepted records write and read back the same, and
 // pasting one (twice, so the second takes fresh ids) leaves a sheet that passes every check of
 // the document format.
-#include "engine/clipboard_record.h"
-#include "engine/document_json.h"
-#include "engine/json_text.h"
+#include "engine/model/clipboard_record.h"
+#include "engine/model/document_json.h"
+#include "engine/model/json_text.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

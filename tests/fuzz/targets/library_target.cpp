@@ -2,7 +2,7 @@
 // user's saved fragments and drawn groups (an object of label to data). Each label is then
 // used on a sheet and written as a molfile, which spells the group out.
 #include "engine/chemistry/fragments.h"
-#include "engine/json_text.h"
+#include "engine/model/json_text.h"
 #include "engine/molfile/fragment_expansion.h"
 #include "engine/molfile/molfile_reader.h"
 #include "engine/molfile/molfile_writer.h"

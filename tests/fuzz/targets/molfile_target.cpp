@@ -2,11 +2,11 @@
 // molfile that reads again to the same text; the SDF splitter gives the same records however
 // the text arrives in pieces.
 #include "engine/chemistry/fragments.h"
-#include "engine/document_format.h"
+#include "engine/model/document_format.h"
 #include "engine/molfile/molfile_reader.h"
 #include "engine/molfile/molfile_writer.h"
 #include "engine/molfile/sdf_records.h"
-#include "engine/sheet_from_file.h"
+#include "engine/model/sheet_from_file.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

@@ -1,9 +1,9 @@
 // A picture opened or pasted: whatever it carries is looked for, read as a sheet or a
 // structure record, and what we embed comes back out unchanged.
-#include "engine/document_format.h"
-#include "engine/picture_document.h"
-#include "engine/png_chunks.h"
-#include "engine/sheet_from_file.h"
+#include "engine/model/document_format.h"
+#include "engine/model/picture_document.h"
+#include "engine/model/png_chunks.h"
+#include "engine/model/sheet_from_file.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

@@ -1,7 +1,7 @@
 // The chunk list of a PNG: every chunk lies inside the file, the list covers the file exactly,
 // and a carried drawing goes in before the end chunk without disturbing the others.
-#include "engine/picture_document.h"
-#include "engine/png_chunks.h"
+#include "engine/model/picture_document.h"
+#include "engine/model/png_chunks.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bondscape::fuzz {

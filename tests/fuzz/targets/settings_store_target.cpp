@@ -2,9 +2,9 @@
 // it read as lists or as empty, and a value set and saved reads back in a fresh store along
 // with every value that was there.
 #include "fuzz/fuzz_targets.h"
-#include "src/recent_files.h"
-#include "src/saved_templates.h"
-#include "src/settings_store.h"
+#include "host/recent_files.h"
+#include "host/saved_templates.h"
+#include "host/settings_store.h"
 
 #include <QFile>
 #include <QJsonObject>

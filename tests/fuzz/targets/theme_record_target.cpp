@@ -1,9 +1,9 @@
 // Theme records from outside: a saved theme or one a document carries. A record that reads
 // writes back to the same record, and applied to a drawing it leaves the SVG well formed (no
 // colour or font name can smuggle markup into it).
-#include "engine/engine.h"
-#include "engine/headless_host.h"
-#include "engine/json_text.h"
+#include "engine/facade/engine.h"
+#include "engine/facade/headless_host.h"
+#include "engine/model/json_text.h"
 #include "engine/themes/theme_record.h"
 #include "fuzz/fuzz_targets.h"
 

@@ -1,9 +1,0 @@
-#pragma once
-// The demonstration structure: caffeine (1,3,7-trimethylxanthine).
-#include "engine/document.h"
-
-namespace bondscape {
-
-Mol caffeineMol();
-
-} // namespace bondscape
