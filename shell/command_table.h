@@ -1,5 +1,5 @@
 #pragma once
-// Registers every window command (src/window_commands.h) with the window's registry: the
+// Registers every window command (host/window_commands.h) with the window's registry: the
 // commands with engine steps run through the shared runner, whose refusals become toasts;
 // the window's own commands (dialogs, the clipboard, files, printing, its panels) get their
 // code here, by id.
