@@ -215,7 +215,8 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
     s.setFillColor(col);
     s.setStrokeColor(col);
     s.setMiterLimit(10);
-    const auto poly = [&](std::initializer_list<Point> pts) {
+    // A new path through the points, first to last.
+    const auto trace = [&](std::initializer_list<Point> pts) {
         s.beginPath();
         bool first = true;
         for (const Point& p : pts) {
@@ -225,6 +226,9 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
                 s.lineTo(p.x, p.y);
             first = false;
         }
+    };
+    const auto poly = [&](std::initializer_list<Point> pts) {
+        trace(pts);
         s.closePath();
         s.fill();
     };
@@ -232,15 +236,7 @@ void arrowHead(Surface& s, double hx, double hy, double ang, bool full, const Rg
         s.setLineWidth(w);
         s.setLineCap(cap);
         s.setLineJoin(LineJoin::Round);
-        s.beginPath();
-        bool first = true;
-        for (const Point& p : pts) {
-            if (first)
-                s.moveTo(p.x, p.y);
-            else
-                s.lineTo(p.x, p.y);
-            first = false;
-        }
+        trace(pts);
         s.stroke();
     };
     if (!full) {
