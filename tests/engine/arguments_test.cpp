@@ -19,7 +19,7 @@ std::string refusalOf(const std::function<void()>& call) {
 // The same value refused the same way whichever way it was passed; only the framing differs.
 TEST(Arguments, ByPositionAndByNameARefusalIsWordedAlike) {
     const struct {
-        ArgSpec spec;
+        ArgSpec arg;
         Json value;
         std::string mustBe;
     } cases[] = {
@@ -37,12 +37,12 @@ TEST(Arguments, ByPositionAndByNameARefusalIsWordedAlike) {
          "must be a list of bytes (whole numbers from 0 to 255), not a record."},
     };
     for (const auto& c : cases) {
-        const std::string& name = c.spec.name;
-        EXPECT_EQ(refusalOf([&] { convertPositional("op", {c.spec}, Json::array({c.value})); }),
+        const std::string& name = c.arg.name;
+        EXPECT_EQ(refusalOf([&] { convertPositional("op", {c.arg}, Json::array({c.value})); }),
                   "op: argument 1 (" + name + ") " + c.mustBe);
         Json named = Json::object();
         named[name] = c.value;
-        EXPECT_EQ(refusalOf([&] { convertNamed("cmd", {c.spec}, named); }),
+        EXPECT_EQ(refusalOf([&] { convertNamed("cmd", {c.arg}, named); }),
                   "invalid args `" + name + "` for command `cmd`: " + c.mustBe);
     }
 }
